@@ -47,6 +47,8 @@ struct Board {
   bool fillStatus;
   bool noisyBool;
   uint32_t initMillis;
+  uint32_t loadMillis;
+  uint32_t unInitMillis;
   TextAnswer bios;
   TextAnswer platform;
   Pin pins[kMaxPins];  // the pins that exist, with their states
@@ -167,6 +169,8 @@ void Load(const char* path) {
   g_board.fillStatus = Number(profile, "QUIRKS", "FillStatus", 1) != 0;
   g_board.noisyBool = Number(profile, "QUIRKS", "NoisyBool", 0) != 0;
   g_board.initMillis = static_cast<uint32_t>(Number(profile, "QUIRKS", "InitMillis", 0));
+  g_board.loadMillis = static_cast<uint32_t>(Number(profile, "QUIRKS", "LoadMillis", 0));
+  g_board.unInitMillis = static_cast<uint32_t>(Number(profile, "QUIRKS", "UnInitMillis", 0));
 
   TextOr(profile, "BOARD", "Pins", "0-63", text, sizeof text);
   AddPins(text);
@@ -186,9 +190,24 @@ Board& Ready() {
   return g_board;
 }
 
+void Trace(const char* format, ...);
+
+// A library that opens drivers or probes the chip takes a while to start or
+// to release, or already while it is loaded. The trace says so at once, for
+// whoever waits for that to begin.
+void TakeTime(const char* what, uint32_t milliseconds) {
+  if (milliseconds == 0) return;
+  Trace("%s waits %u ms", what, static_cast<unsigned>(milliseconds));
+  WriteTrace();
+  PlatformSleep(milliseconds);
+}
+
 // Like a board library that gets ready as it is loaded, the simulator reads
 // its profile and opens its trace before the program's own code runs.
-__attribute__((constructor)) void LoadOnLoad() { Ready(); }
+__attribute__((constructor)) void LoadOnLoad() {
+  Ready();
+  TakeTime("TovCore load", g_board.loadMillis);
+}
 
 // A line of the trace: a monotonic microsecond stamp, then the call. Lines
 // are kept until the library is released or unloaded, or the store is full.
@@ -276,13 +295,7 @@ TOVCORE_EXPORT TOVCORE_BOOL TOVAPI TovLibDllGetVersion(int32_t* v1, int32_t* v2,
 
 TOVCORE_EXPORT TOVCORE_BOOL TOVAPI TovLibDllInit(void) {
   Board& board = Ready();
-  // A board library that opens drivers and probes the chip takes a while.
-  // The trace says so at once, for whoever waits for the start to begin.
-  if (board.initMillis > 0) {
-    Trace("TovLibDllInit waits %u ms", static_cast<unsigned>(board.initMillis));
-    WriteTrace();
-    PlatformSleep(board.initMillis);
-  }
+  TakeTime("TovLibDllInit", board.initMillis);
   const bool ok = board.initError == 0;
   Trace("TovLibDllInit -> %d", ok ? 1 : 0);
   if (!ok) return Fail(board.initError);
@@ -338,6 +351,7 @@ TOVCORE_EXPORT TOVCORE_BOOL TOVAPI TovLibSetSioGpioValue(int32_t gpio, int32_t s
 
 TOVCORE_EXPORT TOVCORE_BOOL TOVAPI TovLibDllUnInit(void) {
   Board& board = Ready();
+  TakeTime("TovLibDllUnInit", board.unInitMillis);
   Trace("TovLibDllUnInit");
   WriteTrace();
   board.initialized = false;

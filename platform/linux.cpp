@@ -86,6 +86,11 @@ void PlatformOpenStandardDescriptors() {
 }
 
 void PlatformPrepareProcess() {
+  // Once: a second call would put back a handler that a first stop has
+  // already given up, and a second stop would no longer end the process.
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
   signal(SIGPIPE, SIG_IGN);
   // These stop the run as soon as the pin is safe; a second one ends the
   // process. Signals the caller ignores stay ignored, and one it holds
@@ -152,11 +157,15 @@ bool PlatformReadFile(const char* path, size_t limit, char** data, size_t* size)
   return true;
 }
 
-uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path) {
+uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path,
+                            ProfileFound* found) {
   char* data = nullptr;
   size_t size = 0;
-  if (!PlatformReadFile(path, kProfileFileLimit, &data, &size)) return static_cast<uint32_t>(fallback);
-  const uint32_t value = ProfileIntFromData(data, size, section, key, fallback);
+  if (!PlatformReadFile(path, kProfileFileLimit, &data, &size)) {
+    if (found != nullptr) *found = kProfileNoFile;
+    return static_cast<uint32_t>(fallback);
+  }
+  const uint32_t value = ProfileIntFromData(data, size, section, key, fallback, found);
   free(data);
   return value;
 }

@@ -7,11 +7,13 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "platform/profile.h"
+
 // Capacity of the path buffers, terminating zero included: the system's own
 // path limit. Windows paths travel as UTF-8, up to three bytes for each of
 // its 260 UTF-16 units; the platform refuses one longer than 260 units.
 #ifdef _WIN32
-constexpr size_t kPlatformPathCapacity = 3 * 260;
+constexpr size_t kPlatformPathCapacity = size_t{3} * 260;
 #else
 constexpr size_t kPlatformPathCapacity = 4096;
 #endif
@@ -28,7 +30,8 @@ void PlatformOpenStandardDescriptors();
 // not kill it, and an interrupt (Ctrl-C, a termination request, the console
 // closing) is noted, and ends the wait early, instead of ending the process.
 // A second one of the same kind ends the process as usual. An interrupt the
-// caller ignores stays ignored.
+// caller ignores stays ignored. The program does this before any library's
+// start-up code runs where the system allows; a later call changes nothing.
 void PlatformPrepareProcess();
 
 // Whether an interrupt has come since PlatformPrepareProcess.
@@ -52,8 +55,9 @@ FILE* PlatformOpenFile(const char* path, const char* mode);
 bool PlatformReadFile(const char* path, size_t limit, char** data, size_t* size);
 
 // A key's value from a section of a profile file, or the default when the
-// file, section or key is missing.
-uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path);
+// file, section or key is missing; `found`, when given, says which.
+uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path,
+                            ProfileFound* found = nullptr);
 
 // Whether standard output is the console the user is looking at, rather
 // than a file or a pipe.

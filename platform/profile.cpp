@@ -9,6 +9,7 @@ namespace {
 // never take part in a name or a number.
 struct Text {
   const unsigned char* bytes;
+  size_t size;    // in bytes, the mark included
   size_t length;  // in characters
   size_t start;   // bytes before the first character
   int width;      // bytes a character
@@ -18,15 +19,21 @@ struct Text {
 Text Open(const char* data, size_t size) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
   if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
-    return Text{bytes, (size - 2) / 2, 2, 2, bytes[0] == 0xFF};
+    // A last odd byte is a character of its own, as the Windows reader
+    // takes it.
+    return Text{bytes, size, (size - 1) / 2, 2, 2, bytes[0] == 0xFF};
   }
-  if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return Text{bytes, size - 3, 3, 1, true};
-  return Text{bytes, size, 0, 1, true};
+  if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    return Text{bytes, size, size - 3, 3, 1, true};
+  }
+  return Text{bytes, size, size, 0, 1, true};
 }
 
 char At(const Text& text, size_t i) {
-  const unsigned char* unit = text.bytes + text.start + i * static_cast<size_t>(text.width);
+  const size_t at = text.start + i * static_cast<size_t>(text.width);
+  const unsigned char* unit = text.bytes + at;
   if (text.width == 1) return static_cast<char>(unit[0]);
+  if (at + 1 == text.size) return unit[0] < 0x80 ? static_cast<char>(unit[0]) : '?';  // the odd byte
   const unsigned value = text.little ? (unit[0] | (unit[1] << 8)) : ((unit[0] << 8) | unit[1]);
   return value < 0x80 ? static_cast<char>(value) : '?';
 }
@@ -81,12 +88,12 @@ int DigitValue(char c) {
 
 }  // namespace
 
-bool ProfileFindValue(const char* data, size_t size, const char* section, const char* key, char* value,
-                      size_t capacity) {
-  if (capacity == 0) return false;
-  value[0] = '\0';
+ProfileFound ProfileLookUp(const char* data, size_t size, const char* section, const char* key, char* value,
+                           size_t capacity) {
+  if (capacity > 0) value[0] = '\0';
   const Text text = Open(data, size);
   bool inSection = false;
+  bool sectionSeen = false;
   size_t pos = 0;
   while (pos < text.length) {
     size_t end = pos;
@@ -100,18 +107,24 @@ bool ProfileFindValue(const char* data, size_t size, const char* section, const 
     if (At(text, line.begin) == '[') {
       const size_t close = Find(text, line, ']');
       if (close != line.end) {
-        if (inSection) return false;  // the first section of the name has ended
+        if (inSection) return kProfileNoKey;  // the first section of the name has ended
         inSection = SameName(text, Trim(text, Span{line.begin + 1, close}), section);
+        sectionSeen = sectionSeen || inSection;
         continue;
       }
     }
     if (!inSection) continue;
     const size_t equals = Find(text, line, '=');
     if (!SameName(text, Trim(text, Span{line.begin, equals}), key)) continue;
-    if (equals != line.end) CopyValue(text, Trim(text, Span{equals + 1, line.end}), value, capacity);
-    return true;
+    if (equals != line.end && capacity > 0) CopyValue(text, Trim(text, Span{equals + 1, line.end}), value, capacity);
+    return kProfileFound;
   }
-  return false;
+  return sectionSeen ? kProfileNoKey : kProfileNoSection;
+}
+
+bool ProfileFindValue(const char* data, size_t size, const char* section, const char* key, char* value,
+                      size_t capacity) {
+  return capacity > 0 && ProfileLookUp(data, size, section, key, value, capacity) == kProfileFound;
 }
 
 uint32_t ProfileParseInt(const char* text) {
@@ -133,10 +146,11 @@ uint32_t ProfileParseInt(const char* text) {
   return negative ? 0u - result : result;
 }
 
-uint32_t ProfileIntFromData(const char* data, size_t size, const char* section, const char* key, int32_t fallback) {
+uint32_t ProfileIntFromData(const char* data, size_t size, const char* section, const char* key, int32_t fallback,
+                            ProfileFound* found) {
   char value[kProfileNumberLength + 1];
-  if (!ProfileFindValue(data, size, section, key, value, sizeof value) || value[0] == '\0') {
-    return static_cast<uint32_t>(fallback);
-  }
-  return ProfileParseInt(value);
+  ProfileFound lookup = ProfileLookUp(data, size, section, key, value, sizeof value);
+  if (lookup == kProfileFound && value[0] == '\0') lookup = kProfileNoKey;
+  if (found != nullptr) *found = lookup;
+  return lookup == kProfileFound ? ProfileParseInt(value) : static_cast<uint32_t>(fallback);
 }

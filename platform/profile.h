@@ -15,11 +15,24 @@ const size_t kProfileNumberLength = 29;
 // Far above any real settings file; anything larger reads as missing.
 const size_t kProfileFileLimit = size_t{1024} * 1024;
 
+// What a profile file gave for a key.
+enum ProfileFound {
+  kProfileFound,      // the key, with a value
+  kProfileNoFile,     // no file that could be read
+  kProfileNoSection,  // the file has no section of that name
+  kProfileNoKey,      // the section has no such key, or the key no value
+};
+
 // Finds a key in the bytes of a profile file (UTF-8, or UTF-16 with a byte
 // order mark). Section and key names match without regard to letter case;
 // only the first section of a name and the first key in it count. The value
 // comes back trimmed, with one pair of surrounding quotes removed, cut to
-// fit the buffer and always terminated.
+// fit the buffer and always terminated; a key without a value is found,
+// with an empty value.
+ProfileFound ProfileLookUp(const char* data, size_t size, const char* section, const char* key, char* value,
+                           size_t capacity);
+
+// The same, true when the key is there.
 bool ProfileFindValue(const char* data, size_t size, const char* section, const char* key, char* value,
                       size_t capacity);
 
@@ -28,7 +41,8 @@ bool ProfileFindValue(const char* data, size_t size, const char* section, const 
 uint32_t ProfileParseInt(const char* text);
 
 // A key's value read as a number, or the default when the value is missing
-// or empty.
-uint32_t ProfileIntFromData(const char* data, size_t size, const char* section, const char* key, int32_t fallback);
+// or empty; `found`, when given, says which.
+uint32_t ProfileIntFromData(const char* data, size_t size, const char* section, const char* key, int32_t fallback,
+                            ProfileFound* found = nullptr);
 
 #endif

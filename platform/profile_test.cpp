@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "tests/support.h"
 
 namespace {
 
-// The value GPIO in section GPIOSETTINGS reads as, with default 77.
+// The value GPIO in section GPIOSETTINGS reads as, with default 77. The
+// bytes lie in a heap block of exactly their size, so that the sanitizers
+// and valgrind see a read past the file's end.
 uint32_t Gpio(const std::string& file) {
-  return ProfileIntFromData(file.data(), file.size(), "GPIOSETTINGS", "GPIO", 77);
+  const std::unique_ptr<char[]> bytes(new char[file.size() + (file.empty() ? 1 : 0)]);
+  file.copy(bytes.get(), file.size());
+  return ProfileIntFromData(bytes.get(), file.size(), "GPIOSETTINGS", "GPIO", 77);
 }
 
 TEST(ProfileReader, FindsValuesByTheWindowsRules) {
@@ -28,10 +33,22 @@ TEST(ProfileReader, FindsValuesByTheWindowsRules) {
       {"UTF-8 mark", "\xEF\xBB\xBF[GPIOSETTINGS]\nGPIO=11\n", 11},
       {"UTF-16LE mark", Utf16("[GPIOSETTINGS]\r\nGPIO=12\r\n", true), 12},
       {"UTF-16BE mark", Utf16("[GPIOSETTINGS]\nGPIO=22\n", false), 22},
+      // The value ends the file; a last odd byte is a character of its own,
+      // as Windows reads it.
+      {"UTF-16LE, odd length", Utf16("[GPIOSETTINGS]\r\nGPIO=23", true) + "4", 234},
+      {"UTF-16BE, odd length", Utf16("[GPIOSETTINGS]\r\nGPIO=24", false) + "5", 245},
+      {"UTF-16LE, value at the end", Utf16("[GPIOSETTINGS]\r\nGPIO=25", true), 25},
+      {"UTF-16, mark alone", Utf16("", true), 77},
+      {"UTF-16, mark and half a character", Utf16("", false) + "[", 77},
       {"comment", "[GPIOSETTINGS]\n;GPIO=1\nGPIO=13\n", 13},
       {"first key counts", "[GPIOSETTINGS]\nGPIO=14\nGPIO=1\n", 14},
       {"first section counts", "[GPIOSETTINGS]\nDELAYTIME=1\n[GPIOSETTINGS]\nGPIO=1\n", 77},
       {"other sections ignored", "[OTHER]\nGPIO=1\n[GPIOSETTINGS]\nGPIO=15\n", 15},
+      {"section that is only the name's beginning", "[GPIO]\nGPIO=1\n", 77},
+      {"section that only begins with the name", "[GPIOSETTINGSX]\nGPIO=1\n", 77},
+      {"key that is only the name's beginning", "[GPIOSETTINGS]\nG=1\nGPI=2\nGPIO=26\n", 26},
+      {"key that only begins with the name", "[GPIOSETTINGS]\nGPIOX=1\nGPIO=27\n", 27},
+      {"empty key", "[GPIOSETTINGS]\n=1\nGPIO=28\n", 28},
       {"key before any section", "GPIO=1\n[GPIOSETTINGS]\n", 77},
       {"unclosed header is no header", "[OTHER]\n[GPIOSETTINGS\nGPIO=1\n", 77},
       {"double quotes", "[GPIOSETTINGS]\nGPIO=\"16\"\n", 16},

@@ -71,7 +71,7 @@ typedef HANDLE(WINAPI* CreateTimerEx)(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD, DWO
 bool WaitOnTimer(uint64_t until) {
   // Looked up rather than imported, so that the program still starts on a
   // Windows older than Vista, which lacks it.
-  const CreateTimerEx create = reinterpret_cast<CreateTimerEx>(
+  CreateTimerEx create = reinterpret_cast<CreateTimerEx>(
       reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateWaitableTimerExW")));
   if (create == nullptr) return false;
   HANDLE timer = create(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
@@ -119,6 +119,10 @@ TimePeriods WinmmTimePeriods() {
 }  // namespace
 
 void PlatformPrepareProcess() {
+  // Once: the program's start-up does it, before the run.
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
   g_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   g_finishedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (g_stopEvent != nullptr && g_finishedEvent != nullptr) SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
@@ -176,16 +180,66 @@ bool PlatformReadFile(const char* path, size_t limit, char** data, size_t* size)
   return true;
 }
 
-uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path) {
+namespace {
+
+// Whether the profile file has the section, as the Windows reader sees it.
+// When that cannot be told, it counts as there: nothing is reported.
+bool HasSection(const wchar_t* section, const wchar_t* path) {
+  for (DWORD size = 4096; size <= (DWORD{1} << 22); size *= 4) {
+    wchar_t* names = static_cast<wchar_t*>(calloc(size, sizeof(wchar_t)));
+    if (names == nullptr) return true;
+    const DWORD got = GetPrivateProfileSectionNamesW(names, size, path);
+    bool found = false;
+    // The names, each zero-terminated, then one more zero.
+    for (const wchar_t* name = names; name < names + got && *name != L'\0'; name += wcslen(name) + 1) {
+      if (_wcsicmp(name, section) == 0) {
+        found = true;
+        break;
+      }
+    }
+    free(names);
+    // A list that filled the buffer was cut short.
+    if (found || got + 2 < size) return found;
+  }
+  return true;
+}
+
+// Whether the section has the key with a value, as the Windows reader sees it.
+bool HasValue(const wchar_t* section, const wchar_t* key, const wchar_t* path) {
+  // No value in a settings file is this text.
+  const wchar_t kAbsent[] = L"\x01gpiocheck-absent\x01";
+  wchar_t value[64];
+  GetPrivateProfileStringW(section, key, kAbsent, value, 64, path);
+  return value[0] != L'\0' && wcscmp(value, kAbsent) != 0;
+}
+
+}  // namespace
+
+uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path,
+                            ProfileFound* found) {
   wchar_t widePath[kWidePathCapacity];
   wchar_t wideSection[64];
   wchar_t wideKey[64];
+  ProfileFound lookup = kProfileNoFile;
+  uint32_t value = static_cast<uint32_t>(fallback);
   // A path past the Windows limit is refused, as the ANSI reader's buffer would.
-  if (!WidePath(path, widePath) || MultiByteToWideChar(CP_UTF8, 0, section, -1, wideSection, 64) == 0 ||
-      MultiByteToWideChar(CP_UTF8, 0, key, -1, wideKey, 64) == 0) {
-    return static_cast<uint32_t>(fallback);
+  if (WidePath(path, widePath) && MultiByteToWideChar(CP_UTF8, 0, section, -1, wideSection, 64) != 0 &&
+      MultiByteToWideChar(CP_UTF8, 0, key, -1, wideKey, 64) != 0) {
+    value = GetPrivateProfileIntW(wideSection, wideKey, fallback, widePath);
+    // What was missing is told by the same path: a file that cannot be
+    // opened, then the section, then the key.
+    if (found != nullptr) {
+      FILE* file = _wfopen(widePath, L"rb");
+      if (file != nullptr) {
+        fclose(file);
+        lookup = !HasSection(wideSection, widePath)          ? kProfileNoSection
+                 : !HasValue(wideSection, wideKey, widePath) ? kProfileNoKey
+                                                             : kProfileFound;
+      }
+    }
   }
-  return GetPrivateProfileIntW(wideSection, wideKey, fallback, widePath);
+  if (found != nullptr) *found = lookup;
+  return value;
 }
 
 bool PlatformOutputIsConsole() {

@@ -16,12 +16,28 @@ const char kSeparator[] = "--------------------------------------\n";
 // Delays at or above this are cut to it: on Windows all ones waits forever.
 const uint32_t kLongestDelay = 0xFFFFFFFEu;
 
+// The wait a delay gives: its bits as an unsigned count, below all ones.
+uint32_t DelayMilliseconds(int32_t delayTime) {
+  const uint32_t milliseconds = static_cast<uint32_t>(delayTime);
+  return milliseconds > kLongestDelay ? kLongestDelay : milliseconds;
+}
+
+// A negative delay is waited as a count of weeks; the user is told how long.
+void ReportNegativeDelay(int32_t delayTime) {
+  if (delayTime >= 0) return;
+  const uint32_t milliseconds = DelayMilliseconds(delayTime);
+  fprintf(stderr,
+          "gpiocheck: DELAYTIME = %d is waited as %lu ms (%.1f days)\n",
+          static_cast<int>(delayTime),
+          static_cast<unsigned long>(milliseconds),
+          static_cast<double>(milliseconds) / 86400000.0);
+}
+
 // Flushes what has been printed, then waits the delay in milliseconds. An
 // interrupt ends the wait early, and the run goes on to drive the pin high
 // and close the library; standard error says so.
 void WaitDelay(int32_t delayTime) {
-  uint32_t milliseconds = static_cast<uint32_t>(delayTime);
-  if (milliseconds > kLongestDelay) milliseconds = kLongestDelay;
+  const uint32_t milliseconds = DelayMilliseconds(delayTime);
   // Whoever reads a pipe or a log sees the low state while the pin is held.
   fflush(stdout);
   const uint64_t start = PlatformMonotonicMicros();
@@ -117,6 +133,7 @@ void IdentifyAndExercise() {
   printf("Get GPIO%d\n", static_cast<int>(settings.gpio));
   printf("DELAYTIME = %d\n", static_cast<int>(settings.delayTime));
   printf("\n");
+  ReportNegativeDelay(settings.delayTime);
 
   GpioStatus status{0, 0};
   printf("Currnet state\n%s", kSeparator);

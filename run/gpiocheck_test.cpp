@@ -104,10 +104,12 @@ TEST_F(RunFixture, OnlyAConsoleIsCleared) {
 
 TEST_F(RunFixture, InterruptedWaitIsReportedOnStandardErrorAndTheRunFinishes) {
   Fake().waitInterrupted = true;
+  Fake().clock = 7000000;
+  Fake().waitedMicros = 123999;  // whole milliseconds are told
   std::string out;
   const std::string errors = CaptureStderr([&] { out = Run(""); });
   EXPECT_EQ(out, Pins("ESCORE_GPIO_INPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_HIGH"));
-  EXPECT_EQ(errors, "gpiocheck: wait cut short after 0 of 500 ms\n");
+  EXPECT_EQ(errors, "gpiocheck: wait cut short after 123 of 500 ms\n");
   const std::vector<std::string> calls = Calls();
   EXPECT_EQ(CallAt(calls, 9), "TovLibSetSioGpioValue 5 32");
   EXPECT_EQ(CallAt(calls, 11), "TovLibDllUnInit");
@@ -239,23 +241,37 @@ TEST_F(RunFixture, PinThatDoesNotExistIsNotReported) {
             Pins("UNKNOWN VALUE[0x00]", "UNKNOWN VALUE[0x00]", "UNKNOWN VALUE[0x00]", 9, 0));
 }
 
-TEST_F(RunFixture, DelayGoesToTheWaitAsAnUnsignedCountBoundedBelowAllOnes) {
+TEST_F(RunFixture, DelayGoesToTheWaitAsAnUnsignedCountBoundedBelowAllOnesAndANegativeOneIsTold) {
   const struct {
     const char* value;
     uint32_t waited;
-  } cases[] = {{"0", 0}, {"1", 1}, {"-2", 0xFFFFFFFEu}, {"-1", 0xFFFFFFFEu}, {"0xFFFFFFFF", 0xFFFFFFFEu}};
+    const char* errors;
+  } cases[] = {
+      {"0", 0, ""},
+      {"1", 1, ""},
+      {"2147483647", 2147483647u, ""},
+      {"-2", 0xFFFFFFFEu, "gpiocheck: DELAYTIME = -2 is waited as 4294967294 ms (49.7 days)\n"},
+      {"-1", 0xFFFFFFFEu, "gpiocheck: DELAYTIME = -1 is waited as 4294967294 ms (49.7 days)\n"},
+      {"0xFFFFFFFF", 0xFFFFFFFEu, "gpiocheck: DELAYTIME = -1 is waited as 4294967294 ms (49.7 days)\n"},
+      {"-2147483648", 2147483648u, "gpiocheck: DELAYTIME = -2147483648 is waited as 2147483648 ms (24.9 days)\n"},
+  };
   for (const auto& c : cases) {
     WriteFile(dir.path / "GPIOSet.ini", std::string("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=") + c.value + "\n");
     Fake().sleeps.clear();
-    Run("");
+    EXPECT_EQ(CaptureStderr([&] { Run(""); }), c.errors) << c.value;
     EXPECT_EQ(Fake().sleeps, std::vector<uint32_t>{c.waited}) << c.value;
   }
 }
 
 TEST_F(RunFixture, NoSettingsFileExercisesPinZeroWithNoWait) {
   std::filesystem::remove(dir.path / "GPIOSet.ini");
-  EXPECT_EQ(Run("[PINS]\n0=2\n"),
-            Pins("ESCORE_GPIO_DISABLED", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_HIGH", 0, 0));
+  const std::string errors = CaptureStderr([&] {
+    EXPECT_EQ(Run("[PINS]\n0=2\n"),
+              Pins("ESCORE_GPIO_DISABLED", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_HIGH", 0, 0));
+  });
+  EXPECT_EQ(errors,
+            "gpiocheck: settings not read: cannot read " + (dir.path / "GPIOSet.ini").string() +
+                "; pin 0 and no wait follow\n");
   EXPECT_EQ(Fake().sleeps, std::vector<uint32_t>{0});
   EXPECT_EQ(CallAt(Calls(), 6), "TovLibGetSioGpioValue 0");
 }

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "platform/platform.h"
@@ -32,11 +33,45 @@ bool PathBesideExecutable(const char* fileName, char* buffer, size_t capacity) {
 
 bool SettingsPath(char* buffer, size_t capacity) { return PathBesideExecutable(kSettingsFileName, buffer, capacity); }
 
+namespace {
+
+const char kSection[] = "GPIOSETTINGS";
+
+// Settings that were not what the run reads are said on standard error, one
+// line each: on a board, pin 0 is a pin nobody chose.
+void ReportSettings(const char* path, ProfileFound gpio, ProfileFound delayTime) {
+  if (gpio == kProfileNoFile || delayTime == kProfileNoFile) {
+    fprintf(stderr, "gpiocheck: settings not read: cannot read %s; pin 0 and no wait follow\n", path);
+  } else if (gpio == kProfileNoSection || delayTime == kProfileNoSection) {
+    fprintf(stderr, "gpiocheck: %s has no section [%s]: GPIO and DELAYTIME read as 0\n", path, kSection);
+  } else {
+    const struct {
+      const char* key;
+      ProfileFound found;
+    } keys[] = {{"GPIO", gpio}, {"DELAYTIME", delayTime}};
+    for (const auto& k : keys) {
+      if (k.found == kProfileFound) continue;
+      fprintf(stderr, "gpiocheck: %s has no value for %s in [%s]: it reads as 0\n", path, k.key, kSection);
+    }
+  }
+}
+
+}  // namespace
+
 GpioSettings LoadGpioSettings() {
   GpioSettings settings{0, 0};
   char path[kPlatformPathCapacity];
-  if (!SettingsPath(path, sizeof path)) return settings;
-  settings.gpio = static_cast<int32_t>(PlatformProfileInt("GPIOSETTINGS", "GPIO", 0, path));
-  settings.delayTime = static_cast<int32_t>(PlatformProfileInt("GPIOSETTINGS", "DELAYTIME", 0, path));
+  if (!SettingsPath(path, sizeof path)) {
+    fputs(
+        "gpiocheck: settings not read: the program's own path is too long or cannot be had; "
+        "pin 0 and no wait follow\n",
+        stderr);
+    return settings;
+  }
+  ProfileFound gpio = kProfileFound;
+  ProfileFound delayTime = kProfileFound;
+  settings.gpio = static_cast<int32_t>(PlatformProfileInt(kSection, "GPIO", 0, path, &gpio));
+  settings.delayTime = static_cast<int32_t>(PlatformProfileInt(kSection, "DELAYTIME", 0, path, &delayTime));
+  ReportSettings(path, gpio, delayTime);
   return settings;
 }

@@ -65,31 +65,54 @@ TEST_F(SettingsFixture, ReadsBothKeysFromTheFileBesideTheExecutable) {
   EXPECT_EQ(path, (dir.path / "GPIOSet.ini").string());
 }
 
-TEST_F(SettingsFixture, WhatIsMissingReadsAsZero) {
+TEST_F(SettingsFixture, WhatIsMissingReadsAsZeroAndIsNamedOnStandardError) {
+  const std::string file = (dir.path / "GPIOSet.ini").string();
   const struct {
     const char* contents;  // null: no file at all
     int32_t gpio;
     int32_t delayTime;
+    std::string errors;
   } cases[] = {
-      {nullptr, 0, 0},
-      {"[GPIOSETTINGS]\nGPIO=7\n", 7, 0},
-      {"[GPIOSETTINGS]\nDELAYTIME=40\n", 0, 40},
-      {"[GPIO_SETTINGS]\nGPIO=7\nDELAYTIME=40\n", 0, 0},
-      {"[GPIOSETTINGS]\nGPIO=-3\nDELAYTIME=-1\n", -3, -1},  // no range test
+      {nullptr, 0, 0, "gpiocheck: settings not read: cannot read " + file + "; pin 0 and no wait follow\n"},
+      {"[GPIOSETTINGS]\nGPIO=7\n",
+       7,
+       0,
+       "gpiocheck: " + file + " has no value for DELAYTIME in [GPIOSETTINGS]: it reads as 0\n"},
+      {"[GPIOSETTINGS]\nDELAYTIME=40\nGPIO=\n",
+       0,
+       40,
+       "gpiocheck: " + file + " has no value for GPIO in [GPIOSETTINGS]: it reads as 0\n"},
+      {"[GPIOSETTINGS]\n",
+       0,
+       0,
+       "gpiocheck: " + file + " has no value for GPIO in [GPIOSETTINGS]: it reads as 0\n" + "gpiocheck: " + file +
+           " has no value for DELAYTIME in [GPIOSETTINGS]: it reads as 0\n"},
+      {"[GPIO_SETTINGS]\nGPIO=7\nDELAYTIME=40\n",
+       0,
+       0,
+       "gpiocheck: " + file + " has no section [GPIOSETTINGS]: GPIO and DELAYTIME read as 0\n"},
+      {"[GPIOSETTINGS]\nGPIO=0\nDELAYTIME=0\n", 0, 0, ""},      // a 0 that is written is no slip
+      {"[GPIOSETTINGS]\nGPIO=-3\nDELAYTIME=-1\n", -3, -1, ""},  // no range test
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.path / "GPIOSet.ini");
     if (c.contents != nullptr) WriteFile(dir.path / "GPIOSet.ini", c.contents);
-    const GpioSettings settings = LoadGpioSettings();
-    EXPECT_EQ(settings.gpio, c.gpio) << (c.contents ? c.contents : "no file");
-    EXPECT_EQ(settings.delayTime, c.delayTime) << (c.contents ? c.contents : "no file");
+    GpioSettings settings{99, 99};
+    const std::string errors = CaptureStderr([&] { settings = LoadGpioSettings(); });
+    const char* what = c.contents != nullptr ? c.contents : "no file";
+    EXPECT_EQ(settings.gpio, c.gpio) << what;
+    EXPECT_EQ(settings.delayTime, c.delayTime) << what;
+    EXPECT_EQ(errors, c.errors) << what;
   }
 }
 
 TEST_F(SettingsFixture, AnExecutablePathThatCannotBeHadReadsAsMissing) {
   WriteFile("GPIOSet.ini", "[GPIOSETTINGS]\nGPIO=9\nDELAYTIME=9\n");  // a bare name must not be tried
   Fake().executablePathFails = true;
-  const GpioSettings settings = LoadGpioSettings();
+  GpioSettings settings{99, 99};
+  EXPECT_EQ(CaptureStderr([&] { settings = LoadGpioSettings(); }),
+            "gpiocheck: settings not read: the program's own path is too long or cannot be had; "
+            "pin 0 and no wait follow\n");
   std::filesystem::remove("GPIOSet.ini");
   EXPECT_EQ(settings.gpio, 0);
   EXPECT_EQ(settings.delayTime, 0);

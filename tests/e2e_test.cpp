@@ -1,14 +1,17 @@
 // The built program run as a user runs it: copied with the board library into
 // a folder of its own, beside a GPIOSet.ini. The arguments name the build:
 //   e2e_tests BUILD_DIR PROGRAM LIBRARY [RUNNER]   (RUNNER: say, wine)
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,10 +101,34 @@ struct EndToEnd : testing::Test {
 
   Result Run(const std::string& arguments = "") { return Finish(system(Command(arguments, Redirections()).c_str())); }
 
-  // Runs the program with its standard output closed.
-  Result RunWithoutStdout() {
-    const std::string redirections = ">&- 2> " + Quoted((dir.path / "stderr.txt").string()) + " < /dev/null";
-    return Finish(system(Command("", redirections).c_str()));
+  // Runs the program with standard output (1) or standard error (2) closed.
+  Result RunWithClosed(int fd) {
+    const std::string out = fd == 1 ? ">&-" : "> " + Quoted((dir.path / "stdout.txt").string());
+    const std::string err = fd == 2 ? "2>&-" : "2> " + Quoted((dir.path / "stderr.txt").string());
+    return Finish(system(Command("", out + " " + err + " < /dev/null").c_str()));
+  }
+
+  // Runs the program with standard output (1) or standard error (2) on a
+  // terminal and the other stream in its file; gives what the terminal got.
+  std::string RunWithTerminal(int fd, Result* result) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal";
+      return "";
+    }
+    const std::string terminal = ptsname(master);
+    // Held open here too, so that what was written stays to be read.
+    const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    const std::string out = "> " + Quoted(fd == 1 ? terminal : (dir.path / "stdout.txt").string());
+    const std::string err = "2> " + Quoted(fd == 2 ? terminal : (dir.path / "stderr.txt").string());
+    *result = Finish(system(Command("", out + " " + err + " < /dev/null").c_str()));
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    std::string shown;
+    char chunk[4096];
+    for (ssize_t got = 0; (got = read(master, chunk, sizeof chunk)) > 0;) shown.append(chunk, static_cast<size_t>(got));
+    close(slave);
+    close(master);
+    return shown;
   }
 
   // Runs the program into a pipe whose reader stops after one byte; the
@@ -195,6 +222,16 @@ struct EndToEnd : testing::Test {
 
   bool IsWindowsProgram() const { return exe.size() > 4 && exe.compare(exe.size() - 4, 4, ".exe") == 0; }
 
+  // A file of the program's folder as the program names it: under Wine,
+  // behind drive Z: with backslashes.
+  std::string Shown(const std::string& name) const {
+    std::string path = (home / name).string();
+    if (!IsWindowsProgram()) return path;
+    std::string shown = "Z:" + path;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    return shown;
+  }
+
   std::vector<std::string> Calls() { return TraceCalls(home / "trace.log"); }
 
   uint64_t Stamp(const std::string& call) {
@@ -214,6 +251,31 @@ const std::string kFullRun =
     "Get GPIO5\nDELAYTIME = 20\n\nCurrnet state\n" + kSeparator + "ESCORE_GPIO_INPUT_LOW\n\nNew state before delay\n" +
     kSeparator + "ESCORE_GPIO_OUTPUT_LOW\n\nNew state after delay\n" + kSeparator + "ESCORE_GPIO_OUTPUT_HIGH\n";
 
+// The transcript of a full run with other settings.
+std::string Transcript(const std::string& gpio, const std::string& delay) {
+  std::string transcript = kFullRun;
+  transcript.replace(
+      transcript.find("Get GPIO5\nDELAYTIME = 20\n"), 25, "Get GPIO" + gpio + "\nDELAYTIME = " + delay + "\n");
+  return transcript;
+}
+
+// Whether `text` is `pattern`, where each '#' in the pattern stands for one
+// or more digits.
+bool MatchesWithNumbers(const std::string& text, const std::string& pattern) {
+  size_t t = 0;
+  for (const char p : pattern) {
+    if (p != '#') {
+      if (t >= text.size() || text[t] != p) return false;
+      ++t;
+      continue;
+    }
+    const size_t digits = t;
+    while (t < text.size() && text[t] >= '0' && text[t] <= '9') ++t;
+    if (t == digits) return false;
+  }
+  return t == text.size();
+}
+
 TEST_F(EndToEnd, FullRunPrintsTheTranscriptExitsZeroAndIgnoresArguments) {
   for (const char* arguments : {"", "--help /? extra 42"}) {
     const Result result = Run(arguments);
@@ -227,10 +289,18 @@ TEST_F(EndToEnd, FullRunPrintsTheTranscriptExitsZeroAndIgnoresArguments) {
   }
 }
 
-TEST_F(EndToEnd, PinIsHeldLowForTheWholeDelay) {
-  Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=120\n");
-  ASSERT_EQ(Run().status, 0);
-  EXPECT_GE(Stamp("TovLibSetSioGpioValue 5 32") - Stamp("TovLibSetSioGpioValue 5 16"), 120000u);
+TEST_F(EndToEnd, PinIsHeldLowForTheWholeDelayAndNotMuchLonger) {
+  // The upper bound is no benchmark (make bench has the figures): it holds on
+  // a loaded machine and under valgrind, and still fails a wait that holds
+  // the pin several times the delay.
+  const uint64_t kSlack = 400000;
+  for (const uint64_t delay : {1, 120}) {
+    Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=" + std::to_string(delay) + "\n");
+    ASSERT_EQ(Run().status, 0);
+    const uint64_t held = Stamp("TovLibSetSioGpioValue 5 32") - Stamp("TovLibSetSioGpioValue 5 16");
+    EXPECT_GE(held, delay * 1000) << delay;
+    EXPECT_LE(held, delay * 1000 + kSlack) << delay;
+  }
 }
 
 TEST_F(EndToEnd, FailedInitEndsTheRunWithStatusZero) {
@@ -241,19 +311,6 @@ TEST_F(EndToEnd, FailedInitEndsTheRunWithStatusZero) {
   EXPECT_EQ(Calls().back(), "TovLibDllUnInit");
 }
 
-TEST_F(EndToEnd, NoSettingsFileExercisesPinZero) {
-  fs::remove(home / "GPIOSet.ini");
-  const Result result = Run();
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.out.find("Get GPIO0\nDELAYTIME = 0\n"), std::string::npos);
-  EXPECT_EQ(CallAt(Calls(), 6), "TovLibGetSioGpioValue 0");
-}
-
-TEST_F(EndToEnd, ClosedOutputPipeStillExitsZero) {
-  Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=300\n");
-  EXPECT_EQ(RunIntoShortPipe().status, 0);
-}
-
 // The interrupts a platform turns into a stop: Wine turns SIGINT into the
 // console's Ctrl-C; the other two have no Windows counterpart it would
 // deliver.
@@ -262,6 +319,99 @@ std::vector<int> StopSignals(bool windows) {
 }
 
 const char kLowState[] = "New state before delay\n--------------------------------------\nESCORE_GPIO_OUTPUT_LOW\n";
+
+// Settings that are not what the run reads leave the report and the run as
+// they were, and are named on standard error; a sound file says nothing.
+TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
+  const struct {
+    const char* what;
+    std::function<void(EndToEnd&)> make;
+    const char* gpio;
+    const char* delay;
+    std::function<std::string(const EndToEnd&)> errors;  // '#': digits
+    bool interrupted = false;                            // during the wait
+  } cases[] = {
+      {"sound file", [](EndToEnd&) {}, "5", "20", [](const EndToEnd&) { return std::string(); }},
+      {"no file, saved with a hidden extension",
+       [](EndToEnd& t) { fs::rename(t.home / "GPIOSet.ini", t.home / "GPIOSet.ini.txt"); },
+       "0",
+       "0",
+       [](const EndToEnd& t) {
+         return "gpiocheck: settings not read: cannot read " + t.Shown("GPIOSet.ini") + "; pin 0 and no wait follow\n";
+       }},
+      {"a folder of that name",
+       [](EndToEnd& t) {
+         fs::remove(t.home / "GPIOSet.ini");
+         fs::create_directory(t.home / "GPIOSet.ini");
+       },
+       "0",
+       "0",
+       [](const EndToEnd& t) {
+         return "gpiocheck: settings not read: cannot read " + t.Shown("GPIOSet.ini") + "; pin 0 and no wait follow\n";
+       }},
+      {"section misspelt",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTING]\r\nGPIO=5\r\nDELAYTIME=20\r\n"); },
+       "0",
+       "0",
+       [](const EndToEnd& t) {
+         return "gpiocheck: " + t.Shown("GPIOSet.ini") +
+                " has no section [GPIOSETTINGS]: GPIO and DELAYTIME read as 0\n";
+       }},
+      {"no GPIO",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nDELAYTIME=20\r\n"); },
+       "0",
+       "20",
+       [](const EndToEnd& t) {
+         return "gpiocheck: " + t.Shown("GPIOSet.ini") + " has no value for GPIO in [GPIOSETTINGS]: it reads as 0\n";
+       }},
+      {"no DELAYTIME",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=5\r\nDELAYTIME=\r\n"); },
+       "5",
+       "0",
+       [](const EndToEnd& t) {
+         return "gpiocheck: " + t.Shown("GPIOSet.ini") +
+                " has no value for DELAYTIME in [GPIOSETTINGS]: it reads as 0\n";
+       }},
+      {"negative delay, interrupted during its wait",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=5\r\nDELAYTIME=-5\r\n"); },
+       "5",
+       "-5",
+       [](const EndToEnd&) {
+         return std::string(
+             "gpiocheck: DELAYTIME = -5 is waited as 4294967291 ms (49.7 days)\n"
+             "gpiocheck: wait cut short after # of 4294967291 ms\n");
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(home / "GPIOSet.ini");
+    fs::remove(home / "GPIOSet.ini.txt");
+    Settings("[GPIOSETTINGS]\r\nGPIO=5\r\nDELAYTIME=20\r\n");
+    c.make(*this);
+    Result result{};
+    if (c.interrupted) {
+      const pid_t pid = Start();
+      ASSERT_GT(pid, 0);
+      EXPECT_TRUE(WaitForOutput(pid, kLowState)) << c.what;
+      kill(pid, SIGINT);
+      result = Wait(pid);
+    } else {
+      result = Run();
+    }
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(result.out, Transcript(c.gpio, c.delay)) << c.what;
+    const std::string errors = c.errors(*this);
+    EXPECT_TRUE(MatchesWithNumbers(Errors(), errors)) << c.what << ":\n" << Errors() << "expected:\n" << errors;
+    const std::vector<std::string> calls = Calls();
+    EXPECT_EQ(CallAt(calls, 7), std::string("TovLibSetSioGpioValue ") + c.gpio + " 16") << c.what;
+    EXPECT_EQ(CallAt(calls, 9), std::string("TovLibSetSioGpioValue ") + c.gpio + " 32") << c.what;
+  }
+}
+
+TEST_F(EndToEnd, ClosedOutputPipeStillExitsZero) {
+  Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=300\n");
+  EXPECT_EQ(RunIntoShortPipe().status, 0);
+}
 
 TEST_F(EndToEnd, LowStateCanBeReadWhileThePinIsHeld) {
   Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=60000\n");
@@ -279,11 +429,17 @@ TEST_F(EndToEnd, LowStateCanBeReadWhileThePinIsHeld) {
 TEST_F(EndToEnd, InterruptDuringTheWaitFinishesTheRunCleanly) {
   for (const int signo : StopSignals(IsWindowsProgram())) {
     Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=60000\n");
+    const auto started = std::chrono::steady_clock::now();
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(WaitForOutput(pid, kLowState)) << signo;
+    // The wait has lasted at least this long when the interrupt comes.
+    const int kHeldMillis = 300;
+    usleep(kHeldMillis * 1000);
     kill(pid, signo);
     const Result result = Wait(pid);
+    const auto runMillis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(result.status, 0) << signo;
     std::string expected = kFullRun;
     expected.replace(expected.find("DELAYTIME = 20"), 14, "DELAYTIME = 60000");
@@ -295,23 +451,76 @@ TEST_F(EndToEnd, InterruptDuringTheWaitFinishesTheRunCleanly) {
     EXPECT_EQ(errors.rfind("gpiocheck: wait cut short after ", 0), 0u) << errors;
     EXPECT_NE(errors.find(" of 60000 ms\n"), std::string::npos) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    // Milliseconds of the wait: not less than it was held, not more than the run took.
+    const long waited = strtol(errors.c_str() + strlen("gpiocheck: wait cut short after "), nullptr, 10);
+    EXPECT_GE(waited, kHeldMillis) << errors;
+    EXPECT_LE(waited, runMillis) << errors;
   }
 }
 
-TEST_F(EndToEnd, InterruptWhileTheLibraryStartsLeavesThePinUntouched) {
-  Board("[QUIRKS]\nInitMillis=2000\n");
+TEST_F(EndToEnd, SecondInterruptAfterTheWaitStillEndsTheProgram) {
+  // A library that hangs in its release after the wait was cut short: a
+  // second interrupt must end the program all the same.
+  Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=60000\n");
+  Board("[QUIRKS]\nUnInitMillis=60000\n");
   for (const int signo : StopSignals(IsWindowsProgram())) {
+    const auto started = std::chrono::steady_clock::now();
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(WaitForTrace(pid, "TovLibDllInit waits 2000 ms")) << signo;
+    EXPECT_TRUE(WaitForOutput(pid, kLowState)) << signo;
     kill(pid, signo);
-    const Result result = Wait(pid);
-    EXPECT_EQ(result.status, 0) << signo;
-    EXPECT_EQ(result.out, std::string(kBanner) + "DLL Version [1.2.3.4]\n") << signo;
-    const std::vector<std::string> calls = {
-        "TovLibDllGetVersion", "TovLibDllInit waits 2000 ms", "TovLibDllInit -> 1", "TovLibDllUnInit"};
-    EXPECT_EQ(Calls(), calls) << signo;
-    EXPECT_EQ(Errors(), "gpiocheck: interrupted before the pin was driven; the pin was not touched\n") << signo;
+    EXPECT_TRUE(WaitForTrace(pid, "TovLibDllUnInit waits 60000 ms")) << signo;
+    kill(pid, signo);
+    int raw = 0;
+    for (int i = 0; i < 1000 && waitpid(pid, &raw, WNOHANG) == 0; ++i) usleep(10000);
+    const bool ended = waitpid(pid, &raw, WNOHANG) != 0;
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &raw, 0);
+    }
+    EXPECT_TRUE(ended) << signo << ": still running 10 s after the second interrupt";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << signo;
+    if (!IsWindowsProgram()) {
+      EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signo) << signo << ": status " << raw;
+    }
+  }
+}
+
+TEST_F(EndToEnd, InterruptWhileTheLibraryLoadsOrStartsLeavesThePinUntouched) {
+  const std::string version = std::string(kBanner) + "DLL Version [1.2.3.4]\n";
+  const struct {
+    const char* quirk;
+    const char* begins;          // the trace line that says the slow part has begun
+    std::string shownMeanwhile;  // what a log shows while it lasts
+    std::vector<std::string> calls;
+  } cases[] = {
+      // Load-time work runs before any code of the program's own on Windows,
+      // where a stop then ends the process the system's way.
+      {"LoadMillis",
+       "TovCore load waits 2000 ms",
+       "",
+       {"TovCore load waits 2000 ms", "TovLibDllGetVersion", "TovLibDllUnInit"}},
+      {"InitMillis",
+       "TovLibDllInit waits 2000 ms",
+       version,
+       {"TovLibDllGetVersion", "TovLibDllInit waits 2000 ms", "TovLibDllInit -> 1", "TovLibDllUnInit"}},
+  };
+  for (const auto& c : cases) {
+    if (IsWindowsProgram() && std::string(c.quirk) == "LoadMillis") continue;
+    Board(std::string("[QUIRKS]\n") + c.quirk + "=2000\n");
+    for (const int signo : StopSignals(IsWindowsProgram())) {
+      const pid_t pid = Start();
+      ASSERT_GT(pid, 0);
+      EXPECT_TRUE(WaitForTrace(pid, c.begins)) << c.quirk << " " << signo;
+      EXPECT_EQ(Printed(), c.shownMeanwhile) << c.quirk << " " << signo;
+      kill(pid, signo);
+      const Result result = Wait(pid);
+      EXPECT_EQ(result.status, 0) << c.quirk << " " << signo;
+      EXPECT_EQ(result.out, version) << c.quirk << " " << signo;
+      EXPECT_EQ(Calls(), c.calls) << c.quirk << " " << signo;
+      EXPECT_EQ(Errors(), "gpiocheck: interrupted before the pin was driven; the pin was not touched\n")
+          << c.quirk << " " << signo;
+    }
   }
 }
 
@@ -372,8 +581,37 @@ TEST_F(EndToEnd, WindowsPathLimitIsKept) {
     ASSERT_EQ(drive + (home / exe).string().size(), length);
     const Result result = Run();
     EXPECT_EQ(result.status, 0) << length;
-    const std::string settings = length < 260 ? "Get GPIO5\nDELAYTIME = 20\n" : "Get GPIO0\nDELAYTIME = 0\n";
-    EXPECT_NE(result.out.find(settings), std::string::npos) << length << ":\n" << result.out;
+    // The simulator, in the same folder, does not find its profile either:
+    // what comes before the settings is its default board.
+    const std::string expected = length < 260 ? kFullRun : Transcript("0", "0");
+    const size_t settings = result.out.find("Get GPIO");
+    EXPECT_EQ(settings == std::string::npos ? result.out : result.out.substr(settings),
+              expected.substr(expected.find("Get GPIO")))
+        << length;
+    EXPECT_EQ(Errors(),
+              length < 260 ? ""
+                           : "gpiocheck: settings not read: the program's own path is too long or cannot be had; "
+                             "pin 0 and no wait follow\n")
+        << length;
+  }
+}
+
+TEST_F(EndToEnd, OnlyAConsoleOnStandardOutputIsCleared) {
+  // gpiocheck > log.txt from a terminal: the log starts with the banner.
+  // (Wine gives the program a console on a terminal.)
+  Result result{};
+  std::string terminal = RunWithTerminal(2, &result);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kFullRun);
+  if (!IsWindowsProgram()) {
+    EXPECT_EQ(terminal, "");
+  }
+  // On the terminal itself, the clearing comes first.
+  terminal = RunWithTerminal(1, &result);
+  EXPECT_EQ(result.status, 0);
+  if (!IsWindowsProgram()) {
+    EXPECT_EQ(terminal.rfind("\033[H\033[2J\033[3J==============================================\r\n", 0), 0u)
+        << terminal;
   }
 }
 
@@ -381,11 +619,34 @@ TEST_F(EndToEnd, WindowsPathLimitIsKept) {
 
 using EndToEndPosix = EndToEnd;
 
-TEST_F(EndToEndPosix, ClosedStandardOutputLeavesTheLibrarysFilesAlone) {
-  EXPECT_EQ(RunWithoutStdout().status, 0);
-  const std::string trace = ReadFile(home / "trace.log");
-  EXPECT_EQ(trace.find("DLL Version"), std::string::npos) << trace;
-  EXPECT_EQ(Calls().size(), 12u) << trace;
+TEST_F(EndToEndPosix, ClosedStandardStreamsLeaveTheLibrarysFilesAlone) {
+  // A settings slip gives standard error a line too.
+  Settings("[GPIOSETTINGS]\nGPIO=5\n");
+  for (const int fd : {1, 2}) {
+    // valgrind cannot start without its own standard error.
+    if (fd == 2 && TheBuild().runner.find("valgrind") != std::string::npos) continue;
+    fs::remove(home / "trace.log");
+    EXPECT_EQ(RunWithClosed(fd).status, 0) << fd;
+    const std::string trace = ReadFile(home / "trace.log");
+    EXPECT_EQ(trace.find("DLL Version"), std::string::npos) << fd << ":\n" << trace;
+    EXPECT_EQ(trace.find("gpiocheck:"), std::string::npos) << fd << ":\n" << trace;
+    EXPECT_EQ(Calls().size(), 12u) << fd << ":\n" << trace;
+  }
+}
+
+TEST_F(EndToEnd, UnfilledAnswersShowAsZerosOrNothingNeverAsOldBytes) {
+  // Under valgrind, an uninitialised byte that reaches the output fails the
+  // run: the version numbers, the pin's record and a text the library fills
+  // shorter than it said, with no terminating zero.
+  Board("[QUIRKS]\nFillVersion=0\nFillStatus=0\nBIOSVersionLength=40\nTerminate=0\n");
+  const Result result = Run();
+  EXPECT_EQ(result.status, 0);
+  std::string expected = kFullRun;
+  expected.replace(expected.find("1.2.3.4"), 7, "0.0.0.0");
+  for (const char* state : {"ESCORE_GPIO_INPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_HIGH"}) {
+    expected.replace(expected.find(state), strlen(state), "UNKNOWN VALUE[0x00]");
+  }
+  EXPECT_EQ(result.out, expected);
 }
 
 TEST_F(EndToEndPosix, IgnoredOrBlockedStopSignalsLeaveThePulseWhole) {
@@ -428,7 +689,10 @@ TEST_F(EndToEndPosix, SettingsThatAreNoRegularFileOrTooLargeReadAsMissing) {
     c.make(home / "GPIOSet.ini");
     const Result result = Run();
     EXPECT_EQ(result.status, 0) << c.what;
-    EXPECT_NE(result.out.find("Get GPIO0\nDELAYTIME = 0\n"), std::string::npos) << c.what << ":\n" << result.out;
+    EXPECT_EQ(result.out, Transcript("0", "0")) << c.what;
+    EXPECT_EQ(Errors(),
+              "gpiocheck: settings not read: cannot read " + Shown("GPIOSet.ini") + "; pin 0 and no wait follow\n")
+        << c.what;
     EXPECT_EQ(CallAt(Calls(), 6), "TovLibGetSioGpioValue 0") << c.what;
   }
 }

@@ -32,10 +32,14 @@ bool PlatformExecutablePath(char* buffer, size_t capacity) {
   return true;
 }
 
-uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path) {
-  // A missing file reads as empty, which gives the default.
+uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path,
+                            ProfileFound* found) {
+  if (!std::filesystem::is_regular_file(path)) {
+    if (found != nullptr) *found = kProfileNoFile;
+    return static_cast<uint32_t>(fallback);
+  }
   const std::string contents = ReadFile(path);
-  return ProfileIntFromData(contents.data(), contents.size(), section, key, fallback);
+  return ProfileIntFromData(contents.data(), contents.size(), section, key, fallback, found);
 }
 
 bool PlatformOutputIsConsole() { return Fake().outputIsConsole; }
@@ -44,7 +48,8 @@ void PlatformClearConsole() { ++Fake().clears; }
 
 bool PlatformSleep(uint32_t milliseconds) {
   Fake().sleeps.push_back(milliseconds);
+  Fake().clock += Fake().waitedMicros;
   return !Fake().waitInterrupted;
 }
 
-uint64_t PlatformMonotonicMicros() { return 0; }
+uint64_t PlatformMonotonicMicros() { return Fake().clock; }
