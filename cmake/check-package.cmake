@@ -114,6 +114,18 @@ foreach(text GPIOSet.ini README.txt)
   endif()
 endforeach()
 
+# What a user reads when Windows refuses to start the program: the loader's
+# codes and message, and the names the program imports.
+file(READ ${unpacked}/README.txt readme)
+foreach(text "Version ${VERSION}" 0xc0000135 0xc000007b "procedure entry point" "14C" "8664"
+        TovLibDllGetVersion TovLibDllInit TovLibDllGetLastError TovLibGetBIOSVersion TovLibGetPlatformName
+        TovLibGetSioGpioValue TovLibSetSioGpioValue TovLibDllUnInit)
+  string(FIND "${readme}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "README.txt in the zip does not mention ${text}")
+  endif()
+endforeach()
+
 set(programs ${unpacked}/gpiocheck.exe ${unpacked}/simulator/TovCore.dll)
 foreach(program IN LISTS programs)
   execute_process(COMMAND ${OBJDUMP} -h ${program} OUTPUT_VARIABLE sections RESULT_VARIABLE failed)

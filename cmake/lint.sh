@@ -1,6 +1,7 @@
 #!/bin/sh
 # Static checks of the project's own code; any finding fails.
 #   lint.sh format|tidy|cppcheck SOURCE_DIR BUILD_DIR
+#   lint.sh tidy-windows SOURCE_DIR WINDOWS_BUILD_DIR TARGET   (TARGET: x86_64-w64-mingw32)
 set -eu
 check=$1
 src=$2
@@ -36,6 +37,36 @@ case "$check" in
     if ! clang-tidy -p "$build" -header-filter="$headers" -checks='-*,misc-definitions-in-headers' \
       tests/tidy_probe.cpp 2>&1 | grep -q "tidy_probe\.h:.*misc-definitions-in-headers"; then
       echo "clang-tidy did not report the finding in tests/tidy_probe.h: the header filter matches no header" >&2
+      exit 1
+    fi
+    ;;
+  tidy-windows)
+    # The Windows-only files, which no native build compiles, through the
+    # mingw target and the Windows tree's own compile commands, with the
+    # checks the rest of the code gets. clang does not know one option GCC
+    # is given there; a copy of the database leaves it out.
+    target=$4
+    db="$build/tidy-windows"
+    mkdir -p "$db"
+    sed 's/ -fno-keep-inline-dllexport//g' "$build/compile_commands.json" >"$db/compile_commands.json"
+    files="platform/win32.cpp platform/win32_preinit.cpp"
+    for file in $files; do
+      if ! grep -q "\"file\": \"$src/$file\"" "$db/compile_commands.json"; then
+        echo "$file is not in $build/compile_commands.json: clang-tidy would not read it" >&2
+        exit 1
+      fi
+    done
+    headers="^$src/($(echo $dirs | tr ' ' '|'))/"
+    if ! clang-tidy -quiet -p "$db" --extra-arg-before=--target="$target" -header-filter="$headers" $files \
+      >"$build/clang-tidy.log" 2>&1; then
+      grep -E "warning:|error:" "$build/clang-tidy.log" | sort -u
+      exit 1
+    fi
+    # The probe's deliberate finding needs <windows.h> as the mingw target
+    # reads it: a run that does not parse Windows code cannot pass.
+    if ! clang-tidy -p "$db" --extra-arg-before=--target="$target" -checks='-*,misc-misplaced-const' \
+      tests/tidy_probe_win32.cpp 2>&1 | grep -q "tidy_probe_win32\.cpp:.*misc-misplaced-const"; then
+      echo "clang-tidy did not report the finding in tests/tidy_probe_win32.cpp: it does not read Windows code" >&2
       exit 1
     fi
     ;;

@@ -40,6 +40,16 @@ set_tests_properties(${wine_tests} PROPERTIES FIXTURES_REQUIRED wine)
 set_tests_properties(${wine_tests} ${name}.wine.start ${name}.wine.stop PROPERTIES
   RESOURCE_LOCK ${GPIOCHECK_WINEPREFIX} SKIP_RETURN_CODE ${skip})
 
+# clang-tidy over the Windows-only sources, which the native tree's lint
+# step never sees.
+option(GPIOCHECK_LINT "Check the Windows-only sources with clang-tidy" ON)
+if(GPIOCHECK_LINT)
+  string(REGEX REPLACE "-gcc(-win32)?$" "" target "${CMAKE_C_COMPILER}")
+  get_filename_component(target ${target} NAME)
+  add_test(NAME ${name}.lint.tidy
+    COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/lint.sh tidy-windows ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${target})
+endif()
+
 add_test(NAME ${name}.imports
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DFLAVOUR=${GPIOCHECK_FLAVOUR} "-DFILES=${images}"
           -P ${CMAKE_SOURCE_DIR}/cmake/check-imports.cmake)
