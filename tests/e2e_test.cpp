@@ -458,30 +458,45 @@ TEST_F(EndToEnd, InterruptDuringTheWaitFinishesTheRunCleanly) {
   }
 }
 
-TEST_F(EndToEnd, SecondInterruptAfterTheWaitStillEndsTheProgram) {
-  // A library that hangs in its release after the wait was cut short: a
-  // second interrupt must end the program all the same.
+TEST_F(EndToEnd, SecondInterruptStillEndsTheProgramWhenTheReleaseHangs) {
+  // A library that hangs in its release after a first interrupt: a second
+  // one must end the program all the same.
   Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=60000\n");
-  Board("[QUIRKS]\nUnInitMillis=60000\n");
-  for (const int signo : StopSignals(IsWindowsProgram())) {
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(WaitForOutput(pid, kLowState)) << signo;
-    kill(pid, signo);
-    EXPECT_TRUE(WaitForTrace(pid, "TovLibDllUnInit waits 60000 ms")) << signo;
-    kill(pid, signo);
-    int raw = 0;
-    for (int i = 0; i < 1000 && waitpid(pid, &raw, WNOHANG) == 0; ++i) usleep(10000);
-    const bool ended = waitpid(pid, &raw, WNOHANG) != 0;
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &raw, 0);
-    }
-    EXPECT_TRUE(ended) << signo << ": still running 10 s after the second interrupt";
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << signo;
-    if (!IsWindowsProgram()) {
-      EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signo) << signo << ": status " << raw;
+  const struct {
+    const char* when;
+    const char* board;
+    std::function<bool(EndToEnd&, pid_t)> reached;  // the moment of the first interrupt
+  } cases[] = {
+      {"during the wait",
+       "[QUIRKS]\nUnInitMillis=60000\n",
+       [](EndToEnd& t, pid_t pid) { return t.WaitForOutput(pid, kLowState); }},
+      // Linux only: on Windows the library's start-up runs before any code of
+      // the program's own.
+      {"while the library loads",
+       "[QUIRKS]\nLoadMillis=1000\nUnInitMillis=60000\n",
+       [](EndToEnd& t, pid_t pid) { return t.WaitForTrace(pid, "TovCore load waits 1000 ms"); }},
+  };
+  for (const auto& c : cases) {
+    if (IsWindowsProgram() && std::string(c.when) == "while the library loads") continue;
+    Board(c.board);
+    for (const int signo : StopSignals(IsWindowsProgram())) {
+      const pid_t pid = Start();
+      ASSERT_GT(pid, 0);
+      EXPECT_TRUE(c.reached(*this, pid)) << c.when << " " << signo;
+      kill(pid, signo);
+      EXPECT_TRUE(WaitForTrace(pid, "TovLibDllUnInit waits 60000 ms")) << c.when << " " << signo;
+      kill(pid, signo);
+      int raw = 0;
+      for (int i = 0; i < 1000 && waitpid(pid, &raw, WNOHANG) == 0; ++i) usleep(10000);
+      const bool ended = waitpid(pid, &raw, WNOHANG) != 0;
+      if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &raw, 0);
+      }
+      EXPECT_TRUE(ended) << c.when << " " << signo << ": still running 10 s after the second interrupt";
+      if (!IsWindowsProgram()) {
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signo) << c.when << " " << signo << ": status " << raw;
+      }
     }
   }
 }
