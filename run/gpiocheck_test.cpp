@@ -114,6 +114,12 @@ TEST_F(RunFixture, InterruptedWaitIsReportedOnStandardErrorAndTheRunFinishes) {
   EXPECT_EQ(CallAt(calls, 9), "TovLibSetSioGpioValue 5 32");
   EXPECT_EQ(CallAt(calls, 11), "TovLibDllUnInit");
   EXPECT_EQ(Fake().finished, 1);
+
+  // The line tells the wait that was meant, a delay of -1 cut below all ones.
+  WriteFile(dir.path / "GPIOSet.ini", "[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=-1\n");
+  EXPECT_EQ(CaptureStderr([&] { Run(""); }),
+            "gpiocheck: DELAYTIME = -1 is waited as 4294967294 ms (49.7 days)\n"
+            "gpiocheck: wait cut short after 123 of 4294967294 ms\n");
 }
 
 TEST_F(RunFixture, InterruptBeforeTheLowDriveTouchesNothingButTheRelease) {

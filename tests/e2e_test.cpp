@@ -624,7 +624,12 @@ TEST_F(EndToEnd, OnlyAConsoleOnStandardOutputIsCleared) {
   // On the terminal itself, the clearing comes first.
   terminal = RunWithTerminal(1, &result);
   EXPECT_EQ(result.status, 0);
-  if (!IsWindowsProgram()) {
+  if (IsWindowsProgram()) {
+    // Wine's console draws the screen CLS cleared, then sends the cursor
+    // home, before it draws the banner one character at a time.
+    const size_t home = terminal.find("\033[H");
+    EXPECT_TRUE(home != std::string::npos && home < terminal.find('=')) << terminal.substr(0, 400);
+  } else {
     EXPECT_EQ(terminal.rfind("\033[H\033[2J\033[3J==============================================\r\n", 0), 0u)
         << terminal;
   }
