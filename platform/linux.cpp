@@ -170,6 +170,8 @@ uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallba
   return value;
 }
 
+void PlatformWriteError(const char* text) { fputs(text, stderr); }
+
 bool PlatformOutputIsConsole() { return isatty(STDOUT_FILENO) != 0; }
 
 void PlatformClearConsole() {

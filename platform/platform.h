@@ -59,6 +59,10 @@ bool PlatformReadFile(const char* path, size_t limit, char** data, size_t* size)
 uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path,
                             ProfileFound* found = nullptr);
 
+// Writes a text (UTF-8) to standard error; on a Windows console as its
+// characters, whatever the console's code page.
+void PlatformWriteError(const char* text);
+
 // Whether standard output is the console the user is looking at, rather
 // than a file or a pipe.
 bool PlatformOutputIsConsole();

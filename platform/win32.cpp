@@ -242,6 +242,22 @@ uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallba
   return value;
 }
 
+void PlatformWriteError(const char* text) {
+  // The C runtime would hand a console the UTF-8 bytes to read in its code
+  // page: a folder's name outside ASCII would come out garbled.
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  wchar_t wide[kPlatformPathCapacity + 256];
+  const int units =
+      GetConsoleMode(error, &mode) != 0
+          ? MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, static_cast<int>(sizeof wide / sizeof wide[0]))
+          : 0;
+  DWORD written = 0;
+  if (units <= 1 || WriteConsoleW(error, wide, static_cast<DWORD>(units - 1), &written, nullptr) == 0) {
+    fputs(text, stderr);
+  }
+}
+
 bool PlatformOutputIsConsole() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;

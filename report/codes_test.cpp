@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/platform.h"
+#include "report/notice.h"
+
 #include "tests/support.h"
 
 namespace {
@@ -66,6 +71,17 @@ TEST(PrintLibError, PrefixesTheCodeToItsNameOrTheFallBack) {
       {INT32_MIN, "(0x80000000) UNKNOWN_ERROR\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorLine(c.code), c.line) << "code " << c.code;
+}
+
+TEST(PrintNotice, OneLineOnStandardErrorEvenWhenCutToItsBuffer) {
+  EXPECT_EQ(CaptureStderr([] { PrintNotice("cannot read %s; pin %d", "/opt/b/GPIOSet.ini", 0); }),
+            "gpiocheck: cannot read /opt/b/GPIOSet.ini; pin 0\n");
+  // Longer than any path the system gives: cut, and still one line.
+  const std::string path(2 * kPlatformPathCapacity, 'p');
+  const std::string line = CaptureStderr([&] { PrintNotice("cannot read %s", path.c_str()); });
+  EXPECT_EQ(line.rfind("gpiocheck: cannot read ppp", 0), 0u);
+  EXPECT_EQ(line.find('\n'), line.size() - 1);
+  EXPECT_EQ(line.size(), kPlatformPathCapacity + 256 - 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "report/codes.h"
+#include "report/notice.h"
 #include "run/tovcalls.h"
 #include "settings/settings.h"
 
@@ -26,11 +27,10 @@ uint32_t DelayMilliseconds(int32_t delayTime) {
 void ReportNegativeDelay(int32_t delayTime) {
   if (delayTime >= 0) return;
   const uint32_t milliseconds = DelayMilliseconds(delayTime);
-  fprintf(stderr,
-          "gpiocheck: DELAYTIME = %d is waited as %lu ms (%.1f days)\n",
-          static_cast<int>(delayTime),
-          static_cast<unsigned long>(milliseconds),
-          static_cast<double>(milliseconds) / 86400000.0);
+  PrintNotice("DELAYTIME = %d is waited as %lu ms (%.1f days)",
+              static_cast<int>(delayTime),
+              static_cast<unsigned long>(milliseconds),
+              static_cast<double>(milliseconds) / 86400000.0);
 }
 
 // Flushes what has been printed, then waits the delay in milliseconds. An
@@ -44,10 +44,9 @@ void WaitDelay(int32_t delayTime) {
   if (!PlatformSleep(milliseconds)) {
     // Never longer than the delay, so it fits its 32 bits.
     const uint64_t waited = (PlatformMonotonicMicros() - start) / 1000u;
-    fprintf(stderr,
-            "gpiocheck: wait cut short after %lu of %lu ms\n",
-            static_cast<unsigned long>(waited),
-            static_cast<unsigned long>(milliseconds));
+    PrintNotice("wait cut short after %lu of %lu ms",
+                static_cast<unsigned long>(waited),
+                static_cast<unsigned long>(milliseconds));
   }
 }
 
@@ -96,7 +95,7 @@ namespace {
 // release.
 bool StoppedBeforePin() {
   if (!PlatformStopRequested()) return false;
-  fprintf(stderr, "gpiocheck: interrupted before the pin was driven; the pin was not touched\n");
+  PrintNotice("interrupted before the pin was driven; the pin was not touched");
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "platform/platform.h"
+#include "report/notice.h"
 
 const char kSettingsFileName[] = "GPIOSet.ini";
 
@@ -41,9 +42,9 @@ const char kSection[] = "GPIOSETTINGS";
 // line each: on a board, pin 0 is a pin nobody chose.
 void ReportSettings(const char* path, ProfileFound gpio, ProfileFound delayTime) {
   if (gpio == kProfileNoFile || delayTime == kProfileNoFile) {
-    fprintf(stderr, "gpiocheck: settings not read: cannot read %s; pin 0 and no wait follow\n", path);
+    PrintNotice("settings not read: cannot read %s; pin 0 and no wait follow", path);
   } else if (gpio == kProfileNoSection || delayTime == kProfileNoSection) {
-    fprintf(stderr, "gpiocheck: %s has no section [%s]: GPIO and DELAYTIME read as 0\n", path, kSection);
+    PrintNotice("%s has no section [%s]: GPIO and DELAYTIME read as 0", path, kSection);
   } else {
     const struct {
       const char* key;
@@ -51,7 +52,7 @@ void ReportSettings(const char* path, ProfileFound gpio, ProfileFound delayTime)
     } keys[] = {{"GPIO", gpio}, {"DELAYTIME", delayTime}};
     for (const auto& k : keys) {
       if (k.found == kProfileFound) continue;
-      fprintf(stderr, "gpiocheck: %s has no value for %s in [%s]: it reads as 0\n", path, k.key, kSection);
+      PrintNotice("%s has no value for %s in [%s]: it reads as 0", path, k.key, kSection);
     }
   }
 }
@@ -62,10 +63,7 @@ GpioSettings LoadGpioSettings() {
   GpioSettings settings{0, 0};
   char path[kPlatformPathCapacity];
   if (!SettingsPath(path, sizeof path)) {
-    fputs(
-        "gpiocheck: settings not read: the program's own path is too long or cannot be had; "
-        "pin 0 and no wait follow\n",
-        stderr);
+    PrintNotice("settings not read: the program's own path is too long or cannot be had; pin 0 and no wait follow");
     return settings;
   }
   ProfileFound gpio = kProfileFound;

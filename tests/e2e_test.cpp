@@ -251,6 +251,21 @@ const std::string kFullRun =
     "Get GPIO5\nDELAYTIME = 20\n\nCurrnet state\n" + kSeparator + "ESCORE_GPIO_INPUT_LOW\n\nNew state before delay\n" +
     kSeparator + "ESCORE_GPIO_OUTPUT_LOW\n\nNew state after delay\n" + kSeparator + "ESCORE_GPIO_OUTPUT_HIGH\n";
 
+// The characters a terminal shows: without the control sequences, blanks and
+// line ends that a console draws them with.
+std::string Visible(const std::string& drawn) {
+  std::string shown;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn[i] == '\033' && i + 1 < drawn.size() && drawn[i + 1] == '[') {
+      i += 2;
+      while (i < drawn.size() && (drawn[i] < '@' || drawn[i] > '~')) ++i;
+      continue;
+    }
+    if (drawn[i] != ' ' && drawn[i] != '\r' && drawn[i] != '\n') shown += drawn[i];
+  }
+  return shown;
+}
+
 // The transcript of a full run with other settings.
 std::string Transcript(const std::string& gpio, const std::string& delay) {
   std::string transcript = kFullRun;
@@ -573,6 +588,20 @@ TEST_F(EndToEnd, FolderNameOutsideTheWindowsCodePageStillFindsTheSettings) {
     const std::vector<std::string> calls = Calls();
     EXPECT_EQ(CallAt(calls, 7), "TovLibSetSioGpioValue 7 16") << codePage;
     EXPECT_EQ(CallAt(calls, 9), "TovLibSetSioGpioValue 7 32") << codePage;
+  }
+  // A line that names the folder shows it as it is, in a file and on a
+  // terminal (under Wine, a console) alike.
+  fs::rename(home / "GPIOSet.ini", home / "GPIOSet.ini.txt");
+  const std::string line =
+      "gpiocheck: settings not read: cannot read " + Shown("GPIOSet.ini") + "; pin 0 and no wait follow\n";
+  for (const char* codePage : {"C.UTF-8", "ja_JP.UTF-8", "zh_TW.UTF-8"}) {
+    locale = codePage;
+    EXPECT_EQ(Run().status, 0) << codePage;
+    EXPECT_EQ(Errors(), line) << codePage;
+    Result result{};
+    const std::string terminal = RunWithTerminal(2, &result);
+    EXPECT_EQ(result.status, 0) << codePage;
+    EXPECT_NE(Visible(terminal).find(Visible(line)), std::string::npos) << codePage << ":\n" << terminal;
   }
 }
 

@@ -42,6 +42,8 @@ uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallba
   return ProfileIntFromData(contents.data(), contents.size(), section, key, fallback, found);
 }
 
+void PlatformWriteError(const char* text) { fputs(text, stderr); }
+
 bool PlatformOutputIsConsole() { return Fake().outputIsConsole; }
 
 void PlatformClearConsole() { ++Fake().clears; }
