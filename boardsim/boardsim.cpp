@@ -6,6 +6,7 @@
 #define TOVCORE_BOOL uint32_t
 #include "boardsim/boardsim.h"
 
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -49,6 +50,7 @@ struct Board {
   uint32_t initMillis;
   uint32_t loadMillis;
   uint32_t unInitMillis;
+  bool stopHandlers;
   TextAnswer bios;
   TextAnswer platform;
   Pin pins[kMaxPins];  // the pins that exist, with their states
@@ -171,6 +173,7 @@ void Load(const char* path) {
   g_board.initMillis = static_cast<uint32_t>(Number(profile, "QUIRKS", "InitMillis", 0));
   g_board.loadMillis = static_cast<uint32_t>(Number(profile, "QUIRKS", "LoadMillis", 0));
   g_board.unInitMillis = static_cast<uint32_t>(Number(profile, "QUIRKS", "UnInitMillis", 0));
+  g_board.stopHandlers = Number(profile, "QUIRKS", "StopHandlers", 0) != 0;
 
   TextOr(profile, "BOARD", "Pins", "0-63", text, sizeof text);
   AddPins(text);
@@ -202,10 +205,21 @@ void TakeTime(const char* what, uint32_t milliseconds) {
   PlatformSleep(milliseconds);
 }
 
+// A library that ends the process at once on a stop, as one that closes its
+// driver in a hurry might.
+void EndAtOnce(int) { _Exit(3); }
+
 // Like a board library that gets ready as it is loaded, the simulator reads
 // its profile and opens its trace before the program's own code runs.
 __attribute__((constructor)) void LoadOnLoad() {
   Ready();
+  if (g_board.stopHandlers) {
+    signal(SIGINT, EndAtOnce);
+    signal(SIGTERM, EndAtOnce);
+#ifdef SIGHUP
+    signal(SIGHUP, EndAtOnce);
+#endif
+  }
   TakeTime("TovCore load", g_board.loadMillis);
 }
 

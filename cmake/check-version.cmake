@@ -47,10 +47,11 @@ foreach(file IN LISTS FILES)
   endforeach()
   if(name MATCHES "\\.exe$")
     # windres writes the manifest as quoted lines, with quotes doubled.
-    if(NOT rc MATCHES "\n1 24 /\\* RT_MANIFEST \\*/\nBEGIN\n([^\n]*\n)*END")
+    set(manifest_pattern "\n1 24 /\\* RT_MANIFEST \\*/\nBEGIN\n(  \"[^\n]*\n)*END")
+    if(NOT rc MATCHES "${manifest_pattern}")
       message(FATAL_ERROR "${file} has no manifest (resource 1 of type RT_MANIFEST)")
     endif()
-    string(REGEX MATCH "\n1 24 /\\* RT_MANIFEST \\*/\nBEGIN\n([^\n]*\n)*END" manifest "${rc}")
+    string(REGEX MATCH "${manifest_pattern}" manifest "${rc}")
     string(REPLACE "\"\"" "'" manifest "${manifest}")
     set(wanted
       "<trustInfo xmlns='urn:schemas-microsoft-com:asm.v2'>"
@@ -71,6 +72,10 @@ foreach(file IN LISTS FILES)
     # every Windows from starting it; the program needs none.
     if(manifest MATCHES "assemblyIdentity|asm\\.v3")
       message(FATAL_ERROR "${file}: the manifest has an assemblyIdentity or the asm.v3 namespace")
+    endif()
+    # Nothing but the declaration before the root element.
+    if(NOT manifest MATCHES "BEGIN\n  \"<\\?xml [^\n]*\n  \"<assembly ")
+      message(FATAL_ERROR "${file}: the manifest has more than the XML declaration before <assembly>")
     endif()
     message(STATUS "${file}: manifest asInvoker, Vista to 11")
   endif()

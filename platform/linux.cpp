@@ -86,24 +86,36 @@ void PlatformOpenStandardDescriptors() {
 }
 
 void PlatformPrepareProcess() {
-  // Once: a second call would put back a handler that a first stop has
-  // already given up, and a second stop would no longer end the process.
+  // First, before any library's start-up: what the caller ignores is
+  // judged here, and stays ignored.
+  static bool ours[sizeof kStopSignals / sizeof kStopSignals[0]] = {};
   static bool prepared = false;
-  if (prepared) return;
-  prepared = true;
   signal(SIGPIPE, SIG_IGN);
-  // These stop the run as soon as the pin is safe; a second one ends the
-  // process. Signals the caller ignores stay ignored, and one it holds
-  // blocked never reaches the handler (nor the wait).
-  for (const int signo : kStopSignals) {
-    struct sigaction current {};
-    if (sigaction(signo, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+  if (!prepared) {
+    prepared = true;
+    for (size_t i = 0; i < sizeof kStopSignals / sizeof kStopSignals[0]; ++i) {
+      struct sigaction current {};
+      ours[i] = sigaction(kStopSignals[i], nullptr, &current) == 0 && current.sa_handler != SIG_IGN;
+    }
+  }
+  // Again before the run: a library's start-up may have put handlers of its
+  // own in their place. Not after a stop, whose handler has given itself up
+  // so that a second one ends the process; blocked meanwhile, so that a stop
+  // that comes now still finds it so.
+  sigset_t stops;
+  sigset_t previous;
+  sigemptyset(&stops);
+  for (const int signo : kStopSignals) sigaddset(&stops, signo);
+  sigprocmask(SIG_BLOCK, &stops, &previous);
+  for (size_t i = 0; i < sizeof kStopSignals / sizeof kStopSignals[0]; ++i) {
+    if (!ours[i] || g_stopRequested != 0) continue;
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigaction(signo, &action, nullptr);
+    sigaction(kStopSignals[i], &action, nullptr);
   }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 bool PlatformStopRequested() { return g_stopRequested != 0; }
@@ -122,6 +134,9 @@ bool PlatformExecutablePath(char* buffer, size_t capacity) {
   buffer[got] = '\0';
   return true;
 }
+
+// Every path that fits the buffers fits the system.
+bool PlatformPathFits(const char*) { return true; }
 
 FILE* PlatformOpenFile(const char* path, const char* mode) { return fopen(path, mode); }
 

@@ -31,7 +31,9 @@ void PlatformOpenStandardDescriptors();
 // closing) is noted, and ends the wait early, instead of ending the process.
 // A second one of the same kind ends the process as usual. An interrupt the
 // caller ignores stays ignored. The program does this before any library's
-// start-up code runs where the system allows; a later call changes nothing.
+// start-up code runs where the system allows, and again before the run: a
+// library's start-up may have put handlers of its own in place (a second
+// call leaves a stop that has come as it is).
 void PlatformPrepareProcess();
 
 // Whether an interrupt has come since PlatformPrepareProcess.
@@ -45,6 +47,10 @@ void PlatformRunFinished();
 // whatever the code page). False when the query fails or the path does not
 // fit; the buffer then holds an empty text.
 bool PlatformExecutablePath(char* buffer, size_t capacity);
+
+// Whether the system can open a file by this path: on Windows, whether it
+// fits the 260 UTF-16 units of the Windows path limit.
+bool PlatformPathFits(const char* path);
 
 // fopen, for a path as PlatformExecutablePath gives it.
 FILE* PlatformOpenFile(const char* path, const char* mode);

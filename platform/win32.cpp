@@ -154,6 +154,11 @@ bool PlatformExecutablePath(char* buffer, size_t capacity) {
   return true;
 }
 
+bool PlatformPathFits(const char* path) {
+  wchar_t wide[kWidePathCapacity];
+  return WidePath(path, wide);
+}
+
 FILE* PlatformOpenFile(const char* path, const char* mode) {
   wchar_t widePath[kWidePathCapacity];
   wchar_t wideMode[8];

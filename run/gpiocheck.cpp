@@ -23,7 +23,8 @@ uint32_t DelayMilliseconds(int32_t delayTime) {
   return milliseconds > kLongestDelay ? kLongestDelay : milliseconds;
 }
 
-// A negative delay is waited as a count of weeks; the user is told how long.
+// A negative delay is waited as a huge unsigned count; the user is told how
+// long that is.
 void ReportNegativeDelay(int32_t delayTime) {
   if (delayTime >= 0) return;
   const uint32_t milliseconds = DelayMilliseconds(delayTime);
@@ -154,11 +155,16 @@ void IdentifyAndExercise() {
 
 int RunGpioCheck() {
   PlatformPrepareProcess();
-  // Only a console is cleared: in a file or a pipe the clearing would leave
-  // stray bytes (cmd's CLS writes a form feed there) ahead of the banner.
-  if (PlatformOutputIsConsole()) PlatformClearConsole();
-  printf("%s", kBanner);
-  IdentifyAndExercise();
+  // A stop while the libraries loaded: nothing is shown, and nothing asked
+  // of the library but its release.
+  if (!StoppedBeforePin()) {
+    // Only a console is cleared: in a file or a pipe the clearing would
+    // leave stray bytes (cmd's CLS writes a form feed there) ahead of the
+    // banner.
+    if (PlatformOutputIsConsole()) PlatformClearConsole();
+    printf("%s", kBanner);
+    IdentifyAndExercise();
+  }
   // On every way out, after a failed start or an interrupt too.
   TovLibDllUnInit();
   PlatformRunFinished();

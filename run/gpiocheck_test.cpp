@@ -134,16 +134,17 @@ TEST_F(RunFixture, InterruptBeforeTheLowDriveTouchesNothingButTheRelease) {
     std::string out;
     size_t calls;  // of a full run, before the release
   } cases[] = {
-      {1, version, 1},  // after the version query
-      {2, version, 2},  // after the start
-      {3, version, 3},  // after the BIOS version's size call
-      {4, version, 4},  // after its fill call
-      {5, bios, 4},     // after the BIOS version's query
-      {6, bios, 5},     // the same for the platform name
-      {7, bios, 6},
-      {8, bios + "Platform [TEST-BOARD]\n", 6},
-      {9, identified, 6},                                              // after the settings
-      {10, full.substr(0, full.find("\nNew state before delay")), 7},  // after the first pin read
+      {1, "", 0},       // while the libraries loaded
+      {2, version, 1},  // after the version query
+      {3, version, 2},  // after the start
+      {4, version, 3},  // after the BIOS version's size call
+      {5, version, 4},  // after its fill call
+      {6, bios, 4},     // after the BIOS version's query
+      {7, bios, 5},     // the same for the platform name
+      {8, bios, 6},
+      {9, bios + "Platform [TEST-BOARD]\n", 6},
+      {10, identified, 6},                                             // after the settings
+      {11, full.substr(0, full.find("\nNew state before delay")), 7},  // after the first pin read
   };
   for (const auto& c : cases) {
     Fake().looks = 0;
@@ -159,12 +160,12 @@ TEST_F(RunFixture, InterruptBeforeTheLowDriveTouchesNothingButTheRelease) {
   }
   // From the low drive on, an interrupt only shortens the wait.
   Fake().looks = 0;
-  Fake().stopAtLook = 11;
+  Fake().stopAtLook = 12;
   EXPECT_EQ(CaptureStderr([&] { EXPECT_EQ(Run(""), full); }), "");
 }
 
 TEST_F(RunFixture, InterruptDuringAFailingStartAsksForNoErrorCode) {
-  Fake().stopAtLook = 2;
+  Fake().stopAtLook = 3;
   std::string out;
   const std::string errors = CaptureStderr([&] { out = Run("[FAIL]\nInit=0x104\n"); });
   EXPECT_EQ(out, std::string(kBanner) + "DLL Version [3.1.4.15]\n");

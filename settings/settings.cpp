@@ -29,7 +29,12 @@ bool PathBesideExecutable(const char* fileName, char* buffer, size_t capacity) {
     if (capacity > 0) buffer[0] = '\0';
     return false;
   }
-  return ComposePathBeside(executable, kPlatformPathSeparator, fileName, buffer, capacity);
+  // A program renamed shorter than the file may itself fit the system's
+  // limit while the file's path does not.
+  if (!ComposePathBeside(executable, kPlatformPathSeparator, fileName, buffer, capacity)) return false;
+  if (PlatformPathFits(buffer)) return true;
+  buffer[0] = '\0';
+  return false;
 }
 
 bool SettingsPath(char* buffer, size_t capacity) { return PathBesideExecutable(kSettingsFileName, buffer, capacity); }
@@ -63,7 +68,9 @@ GpioSettings LoadGpioSettings() {
   GpioSettings settings{0, 0};
   char path[kPlatformPathCapacity];
   if (!SettingsPath(path, sizeof path)) {
-    PrintNotice("settings not read: the program's own path is too long or cannot be had; pin 0 and no wait follow");
+    PrintNotice(
+        "settings not read: the path of GPIOSet.ini beside the program is too long or cannot be had; pin 0 and no wait "
+        "follow");
     return settings;
   }
   ProfileFound gpio = kProfileFound;

@@ -19,7 +19,7 @@ bool ComposePathBeside(const char* executablePath, char separator, const char* f
 
 // The full path of a file beside the running executable. False, with an
 // empty text, when the executable's path cannot be had or the result does
-// not fit.
+// not fit the buffer or the system's path limit.
 bool PathBesideExecutable(const char* fileName, char* buffer, size_t capacity);
 
 // The settings file beside the running executable, into a buffer of

@@ -111,7 +111,7 @@ TEST_F(SettingsFixture, AnExecutablePathThatCannotBeHadReadsAsMissing) {
   Fake().executablePathFails = true;
   GpioSettings settings{99, 99};
   EXPECT_EQ(CaptureStderr([&] { settings = LoadGpioSettings(); }),
-            "gpiocheck: settings not read: the program's own path is too long or cannot be had; "
+            "gpiocheck: settings not read: the path of GPIOSet.ini beside the program is too long or cannot be had; "
             "pin 0 and no wait follow\n");
   std::filesystem::remove("GPIOSet.ini");
   EXPECT_EQ(settings.gpio, 0);

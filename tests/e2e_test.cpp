@@ -309,7 +309,7 @@ TEST_F(EndToEnd, PinIsHeldLowForTheWholeDelayAndNotMuchLonger) {
   // a loaded machine and under valgrind, and still fails a wait that holds
   // the pin several times the delay.
   const uint64_t kSlack = 400000;
-  for (const uint64_t delay : {1, 120}) {
+  for (const uint64_t delay : {1, 120, 1000}) {
     Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=" + std::to_string(delay) + "\n");
     ASSERT_EQ(Run().status, 0);
     const uint64_t held = Stamp("TovLibSetSioGpioValue 5 32") - Stamp("TovLibSetSioGpioValue 5 16");
@@ -442,35 +442,41 @@ TEST_F(EndToEnd, LowStateCanBeReadWhileThePinIsHeld) {
 }
 
 TEST_F(EndToEnd, InterruptDuringTheWaitFinishesTheRunCleanly) {
-  for (const int signo : StopSignals(IsWindowsProgram())) {
-    Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=60000\n");
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(WaitForOutput(pid, kLowState)) << signo;
-    // The wait has lasted at least this long when the interrupt comes.
-    const int kHeldMillis = 300;
-    usleep(kHeldMillis * 1000);
-    kill(pid, signo);
-    const Result result = Wait(pid);
-    const auto runMillis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_EQ(result.status, 0) << signo;
-    std::string expected = kFullRun;
-    expected.replace(expected.find("DELAYTIME = 20"), 14, "DELAYTIME = 60000");
-    EXPECT_EQ(result.out, expected) << signo;
-    const std::vector<std::string> calls = Calls();
-    EXPECT_EQ(CallAt(calls, 9), "TovLibSetSioGpioValue 5 32") << signo;
-    EXPECT_EQ(CallAt(calls, 11), "TovLibDllUnInit") << signo;
-    const std::string errors = Errors();
-    EXPECT_EQ(errors.rfind("gpiocheck: wait cut short after ", 0), 0u) << errors;
-    EXPECT_NE(errors.find(" of 60000 ms\n"), std::string::npos) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    // Milliseconds of the wait: not less than it was held, not more than the run took.
-    const long waited = strtol(errors.c_str() + strlen("gpiocheck: wait cut short after "), nullptr, 10);
-    EXPECT_GE(waited, kHeldMillis) << errors;
-    EXPECT_LE(waited, runMillis) << errors;
-  }
+  // Also when the library puts handlers of its own in place as it loads
+  // (handlers that end the process at once, and would leave the pin low).
+  for (const char* board : {"", "[QUIRKS]\nStopHandlers=1\n"})
+    for (const int signo : StopSignals(IsWindowsProgram())) {
+      Board(board);
+      Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=60000\n");
+      const auto started = std::chrono::steady_clock::now();
+      const pid_t pid = Start();
+      ASSERT_GT(pid, 0);
+      EXPECT_TRUE(WaitForOutput(pid, kLowState)) << signo;
+      // The wait has lasted at least this long when the interrupt comes.
+      const int kHeldMillis = 300;
+      usleep(kHeldMillis * 1000);
+      kill(pid, signo);
+      const Result result = Wait(pid);
+      const auto runMillis =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+      EXPECT_EQ(result.status, 0) << signo;
+      std::string expected = kFullRun;
+      expected.replace(expected.find("DELAYTIME = 20"), 14, "DELAYTIME = 60000");
+      EXPECT_EQ(result.out, expected) << signo;
+      const std::vector<std::string> calls = Calls();
+      EXPECT_EQ(CallAt(calls, 9), "TovLibSetSioGpioValue 5 32") << signo;
+      EXPECT_EQ(CallAt(calls, 11), "TovLibDllUnInit") << signo;
+      const std::string errors = Errors();
+      EXPECT_EQ(errors.rfind("gpiocheck: wait cut short after ", 0), 0u) << errors;
+      EXPECT_NE(errors.find(" of 60000 ms\n"), std::string::npos) << errors;
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+      // Milliseconds of the wait: about as long as it was held (the program
+      // takes its start a moment after the test sees the low state), not more
+      // than the run took.
+      const long waited = strtol(errors.c_str() + strlen("gpiocheck: wait cut short after "), nullptr, 10);
+      EXPECT_GE(waited, kHeldMillis - 50) << errors;
+      EXPECT_LE(waited, runMillis) << errors;
+    }
 }
 
 TEST_F(EndToEnd, SecondInterruptStillEndsTheProgramWhenTheReleaseHangs) {
@@ -520,16 +526,13 @@ TEST_F(EndToEnd, InterruptWhileTheLibraryLoadsOrStartsLeavesThePinUntouched) {
   const std::string version = std::string(kBanner) + "DLL Version [1.2.3.4]\n";
   const struct {
     const char* quirk;
-    const char* begins;          // the trace line that says the slow part has begun
-    std::string shownMeanwhile;  // what a log shows while it lasts
+    const char* begins;  // the trace line that says the slow part has begun
+    std::string shown;   // what a log shows while it lasts, and at the end
     std::vector<std::string> calls;
   } cases[] = {
       // Load-time work runs before any code of the program's own on Windows,
       // where a stop then ends the process the system's way.
-      {"LoadMillis",
-       "TovCore load waits 2000 ms",
-       "",
-       {"TovCore load waits 2000 ms", "TovLibDllGetVersion", "TovLibDllUnInit"}},
+      {"LoadMillis", "TovCore load waits 2000 ms", "", {"TovCore load waits 2000 ms", "TovLibDllUnInit"}},
       {"InitMillis",
        "TovLibDllInit waits 2000 ms",
        version,
@@ -542,11 +545,11 @@ TEST_F(EndToEnd, InterruptWhileTheLibraryLoadsOrStartsLeavesThePinUntouched) {
       const pid_t pid = Start();
       ASSERT_GT(pid, 0);
       EXPECT_TRUE(WaitForTrace(pid, c.begins)) << c.quirk << " " << signo;
-      EXPECT_EQ(Printed(), c.shownMeanwhile) << c.quirk << " " << signo;
+      EXPECT_EQ(Printed(), c.shown) << c.quirk << " " << signo;
       kill(pid, signo);
       const Result result = Wait(pid);
       EXPECT_EQ(result.status, 0) << c.quirk << " " << signo;
-      EXPECT_EQ(result.out, version) << c.quirk << " " << signo;
+      EXPECT_EQ(result.out, c.shown) << c.quirk << " " << signo;
       EXPECT_EQ(Calls(), c.calls) << c.quirk << " " << signo;
       EXPECT_EQ(Errors(), "gpiocheck: interrupted before the pin was driven; the pin was not touched\n")
           << c.quirk << " " << signo;
@@ -609,11 +612,20 @@ TEST_F(EndToEnd, WindowsPathLimitIsKept) {
   if (!IsWindowsProgram()) GTEST_SKIP() << "the limit of Windows paths";
   // Wine shows the program's Linux path behind the drive Z:. A path of 259
   // characters fits the 260 of Windows with its terminating zero; one more
-  // is refused, and the settings then read as missing.
+  // is refused, and the settings then read as missing. A program renamed
+  // shorter than GPIOSet.ini fits where the settings beside it do not.
   const size_t drive = 2;  // "Z:"
-  for (const size_t length : {259, 260}) {
-    const size_t folder = length - drive - 1 - exe.size();
-    std::string relative = "limit" + std::to_string(length);
+  const struct {
+    size_t length;  // of the program's path
+    const char* name;
+    bool read;
+  } cases[] = {
+      {259, "gpiocheck.exe", true}, {260, "gpiocheck.exe", false}, {256, "gpio.exe", true}, {257, "gpio.exe", false}};
+  for (const auto& c : cases) {
+    fs::rename(home / exe, home / c.name);
+    exe = c.name;
+    const size_t folder = c.length - drive - 1 - exe.size();
+    std::string relative = "limit" + std::to_string(c.length) + exe;
     const auto folderSize = [&] { return dir.path.string().size() + 1 + relative.size(); };
     while (folderSize() < folder) {
       // One more separator and a name of at most 200 characters; never
@@ -622,21 +634,21 @@ TEST_F(EndToEnd, WindowsPathLimitIsKept) {
       relative += "/" + std::string(rest > 200 ? (rest - 200 < 2 ? 150 : 200) : rest, 'd');
     }
     MoveHome(relative);
-    ASSERT_EQ(drive + (home / exe).string().size(), length);
+    ASSERT_EQ(drive + (home / exe).string().size(), c.length);
     const Result result = Run();
-    EXPECT_EQ(result.status, 0) << length;
+    EXPECT_EQ(result.status, 0) << c.length << " " << exe;
     // The simulator, in the same folder, does not find its profile either:
     // what comes before the settings is its default board.
-    const std::string expected = length < 260 ? kFullRun : Transcript("0", "0");
+    const std::string expected = c.read ? kFullRun : Transcript("0", "0");
     const size_t settings = result.out.find("Get GPIO");
     EXPECT_EQ(settings == std::string::npos ? result.out : result.out.substr(settings),
               expected.substr(expected.find("Get GPIO")))
-        << length;
+        << c.length << " " << exe;
     EXPECT_EQ(Errors(),
-              length < 260 ? ""
-                           : "gpiocheck: settings not read: the program's own path is too long or cannot be had; "
-                             "pin 0 and no wait follow\n")
-        << length;
+              c.read ? ""
+                     : "gpiocheck: settings not read: the path of GPIOSet.ini beside the program is too long or "
+                       "cannot be had; pin 0 and no wait follow\n")
+        << c.length << " " << exe;
   }
 }
 

@@ -32,6 +32,8 @@ bool PlatformExecutablePath(char* buffer, size_t capacity) {
   return true;
 }
 
+bool PlatformPathFits(const char*) { return true; }
+
 uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path,
                             ProfileFound* found) {
   if (!std::filesystem::is_regular_file(path)) {
