@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -266,6 +267,14 @@ std::string Visible(const std::string& drawn) {
   return shown;
 }
 
+// Processor time, user and system, of the children waited for.
+uint64_t CpuMicros(const rusage& usage) {
+  const auto micros = [](const timeval& t) {
+    return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_usec);
+  };
+  return micros(usage.ru_utime) + micros(usage.ru_stime);
+}
+
 // The transcript of a full run with other settings.
 std::string Transcript(const std::string& gpio, const std::string& delay) {
   std::string transcript = kFullRun;
@@ -311,10 +320,19 @@ TEST_F(EndToEnd, PinIsHeldLowForTheWholeDelayAndNotMuchLonger) {
   const uint64_t kSlack = 400000;
   for (const uint64_t delay : {1, 120, 1000}) {
     Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=" + std::to_string(delay) + "\n");
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
     ASSERT_EQ(Run().status, 0);
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
     const uint64_t held = Stamp("TovLibSetSioGpioValue 5 32") - Stamp("TovLibSetSioGpioValue 5 16");
     EXPECT_GE(held, delay * 1000) << delay;
     EXPECT_LE(held, delay * 1000 + kSlack) << delay;
+    // The wait sleeps and spins only its last 2 ms: the run's processor time
+    // stays far below a long delay (not so under valgrind, which is slow).
+    if (delay == 1000 && TheBuild().runner.find("valgrind") == std::string::npos) {
+      EXPECT_LT(CpuMicros(after) - CpuMicros(before), delay * 1000 / 2) << "the wait spins";
+    }
   }
 }
 
@@ -456,9 +474,13 @@ TEST_F(EndToEnd, InterruptDuringTheWaitFinishesTheRunCleanly) {
       const int kHeldMillis = 300;
       usleep(kHeldMillis * 1000);
       kill(pid, signo);
+      const auto interrupted = std::chrono::steady_clock::now();
       const Result result = Wait(pid);
-      const auto runMillis =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+      const auto now = std::chrono::steady_clock::now();
+      const auto runMillis = std::chrono::duration_cast<std::chrono::milliseconds>(now - started).count();
+      // The interrupt ends the wait, not the delay: generous for valgrind,
+      // far short of the minute.
+      EXPECT_LT(now - interrupted, std::chrono::seconds(15)) << signo;
       EXPECT_EQ(result.status, 0) << signo;
       std::string expected = kFullRun;
       expected.replace(expected.find("DELAYTIME = 20"), 14, "DELAYTIME = 60000");
