@@ -54,6 +54,11 @@ TEST(ProfileReader, FindsValuesByTheWindowsRules) {
       {"double quotes", "[GPIOSETTINGS]\nGPIO=\"16\"\n", 16},
       {"single quotes", "[GPIOSETTINGS]\nGPIO='17'\n", 17},
       {"one pair of quotes only", "[GPIOSETTINGS]\nGPIO=\"\"18\"\"\n", 0},
+      {"a lone quote is a value", "[GPIOSETTINGS]\nGPIO=\"\n", 0},
+      {"control characters before the number",
+       "[GPIOSETTINGS]\nGPIO=\x01\x02"
+       "29\n",
+       29},
       {"missing key", "[GPIOSETTINGS]\nDELAYTIME=1\n", 77},
       {"key without equals sign", "[GPIOSETTINGS]\nGPIO\n", 77},
       {"empty value", "[GPIOSETTINGS]\nGPIO=\n", 77},

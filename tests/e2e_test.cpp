@@ -100,7 +100,9 @@ struct EndToEnd : testing::Test {
            " < /dev/null";
   }
 
-  Result Run(const std::string& arguments = "") { return Finish(system(Command(arguments, Redirections()).c_str())); }
+  // Runs the program to its end; one that hangs is killed after a minute
+  // and fails the test.
+  Result Run(const std::string& arguments = "") { return Wait(Start(kHandled, 0, arguments)); }
 
   // Runs the program with standard output (1) or standard error (2) closed.
   Result RunWithClosed(int fd) {
@@ -146,11 +148,12 @@ struct EndToEnd : testing::Test {
   // Starts the program in the background, with the signal as the caller
   // leaves it: ignored as nohup or a background job would, or blocked with
   // one already waiting; Wait() collects it.
-  pid_t Start(Inherited inherited = kHandled, int signo = 0) {
+  pid_t Start(Inherited inherited = kHandled, int signo = 0, const std::string& arguments = "") {
     // What an earlier run printed or traced must not pass for this one's.
     fs::remove(dir.path / "stdout.txt");
+    fs::remove(dir.path / "stderr.txt");
     fs::remove(home / "trace.log");
-    const std::string command = Command("", Redirections());
+    const std::string command = Command(arguments, Redirections());
     const pid_t pid = fork();
     if (pid == 0) {
       if (inherited == kIgnored) signal(signo, SIG_IGN);
@@ -365,6 +368,11 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
     bool interrupted = false;                            // during the wait
   } cases[] = {
       {"sound file", [](EndToEnd&) {}, "5", "20", [](const EndToEnd&) { return std::string(); }},
+      {"names in other letter case",
+       [](EndToEnd& t) { t.Settings("[gpioSettings]\r\ngpio=5\r\nDelayTime=20\r\n"); },
+       "5",
+       "20",
+       [](const EndToEnd&) { return std::string(); }},
       {"no file, saved with a hidden extension",
        [](EndToEnd& t) { fs::rename(t.home / "GPIOSet.ini", t.home / "GPIOSet.ini.txt"); },
        "0",

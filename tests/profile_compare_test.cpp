@@ -53,6 +53,11 @@ std::vector<Row> Rows() {
       {"single quotes", s + "GPIO='25'\r\n"},
       {"quotes with blanks", s + "GPIO=\" 26 \"\r\n"},
       {"unmatched quote", s + "GPIO=\"27\r\n"},
+      {"a lone quote", s + "GPIO=\"\r\nDELAYTIME='\r\n"},
+      {"control characters before the number",
+       s + "GPIO=\x01\x02"
+           "55\r\nDELAYTIME=\x1f"
+           "56\r\n"},
       {"duplicate key", s + "GPIO=28\r\nGPIO=29\r\n"},
       {"duplicate section", s + "GPIO=30\r\n[OTHER]\r\nX=1\r\n" + s + "GPIO=31\r\nDELAYTIME=32\r\n"},
       {"other sections", "[A]\r\nGPIO=1\r\n" + s + "GPIO=33\r\n[B]\r\nDELAYTIME=2\r\n"},
