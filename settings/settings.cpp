@@ -1,6 +1,5 @@
 #include "settings/settings.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "platform/platform.h"
