@@ -364,22 +364,20 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
     std::function<void(EndToEnd&)> make;
     const char* gpio;
     const char* delay;
-    std::function<std::string(const EndToEnd&)> errors;  // '#': digits
-    bool interrupted = false;                            // during the wait
+    const char* errors;        // '@': the settings file as the program names it; '#': digits
+    bool interrupted = false;  // during the wait
   } cases[] = {
-      {"sound file", [](EndToEnd&) {}, "5", "20", [](const EndToEnd&) { return std::string(); }},
+      {"sound file", [](EndToEnd&) {}, "5", "20", ""},
       {"names in other letter case",
        [](EndToEnd& t) { t.Settings("[gpioSettings]\r\ngpio=5\r\nDelayTime=20\r\n"); },
        "5",
        "20",
-       [](const EndToEnd&) { return std::string(); }},
+       ""},
       {"no file, saved with a hidden extension",
        [](EndToEnd& t) { fs::rename(t.home / "GPIOSet.ini", t.home / "GPIOSet.ini.txt"); },
        "0",
        "0",
-       [](const EndToEnd& t) {
-         return "gpiocheck: settings not read: cannot read " + t.Shown("GPIOSet.ini") + "; pin 0 and no wait follow\n";
-       }},
+       "gpiocheck: settings not read: cannot read @; pin 0 and no wait follow\n"},
       {"a folder of that name",
        [](EndToEnd& t) {
          fs::remove(t.home / "GPIOSet.ini");
@@ -387,41 +385,28 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
        },
        "0",
        "0",
-       [](const EndToEnd& t) {
-         return "gpiocheck: settings not read: cannot read " + t.Shown("GPIOSet.ini") + "; pin 0 and no wait follow\n";
-       }},
+       "gpiocheck: settings not read: cannot read @; pin 0 and no wait follow\n"},
       {"section misspelt",
        [](EndToEnd& t) { t.Settings("[GPIOSETTING]\r\nGPIO=5\r\nDELAYTIME=20\r\n"); },
        "0",
        "0",
-       [](const EndToEnd& t) {
-         return "gpiocheck: " + t.Shown("GPIOSet.ini") +
-                " has no section [GPIOSETTINGS]: GPIO and DELAYTIME read as 0\n";
-       }},
+       "gpiocheck: @ has no section [GPIOSETTINGS]: GPIO and DELAYTIME read as 0\n"},
       {"no GPIO",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nDELAYTIME=20\r\n"); },
        "0",
        "20",
-       [](const EndToEnd& t) {
-         return "gpiocheck: " + t.Shown("GPIOSet.ini") + " has no value for GPIO in [GPIOSETTINGS]: it reads as 0\n";
-       }},
+       "gpiocheck: @ has no value for GPIO in [GPIOSETTINGS]: it reads as 0\n"},
       {"no DELAYTIME",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=5\r\nDELAYTIME=\r\n"); },
        "5",
        "0",
-       [](const EndToEnd& t) {
-         return "gpiocheck: " + t.Shown("GPIOSet.ini") +
-                " has no value for DELAYTIME in [GPIOSETTINGS]: it reads as 0\n";
-       }},
+       "gpiocheck: @ has no value for DELAYTIME in [GPIOSETTINGS]: it reads as 0\n"},
       {"negative delay, interrupted during its wait",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=5\r\nDELAYTIME=-5\r\n"); },
        "5",
        "-5",
-       [](const EndToEnd&) {
-         return std::string(
-             "gpiocheck: DELAYTIME = -5 is waited as 4294967291 ms (49.7 days)\n"
-             "gpiocheck: wait cut short after # of 4294967291 ms\n");
-       },
+       "gpiocheck: DELAYTIME = -5 is waited as 4294967291 ms (49.7 days)\n"
+       "gpiocheck: wait cut short after # of 4294967291 ms\n",
        true},
   };
   for (const auto& c : cases) {
@@ -441,7 +426,9 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
     }
     EXPECT_EQ(result.status, 0) << c.what;
     EXPECT_EQ(result.out, Transcript(c.gpio, c.delay)) << c.what;
-    const std::string errors = c.errors(*this);
+    std::string errors = c.errors;
+    const size_t file = errors.find('@');
+    if (file != std::string::npos) errors.replace(file, 1, Shown("GPIOSet.ini"));
     EXPECT_TRUE(MatchesWithNumbers(Errors(), errors)) << c.what << ":\n" << Errors() << "expected:\n" << errors;
     const std::vector<std::string> calls = Calls();
     EXPECT_EQ(CallAt(calls, 7), std::string("TovLibSetSioGpioValue ") + c.gpio + " 16") << c.what;
