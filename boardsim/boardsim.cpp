@@ -41,6 +41,7 @@ struct Board {
   int32_t lastError;
   int32_t version[4];
   int32_t initError;
+  int32_t highError;  // nonzero: driving a pin high fails with it
   bool lengthCountsZero;
   bool terminate;
   bool overfill;
@@ -164,6 +165,7 @@ void Load(const char* path) {
   LoadText(profile, "BIOSVersion", "SIMBIOS 1.07.2 (simulated)", &g_board.bios);
   LoadText(profile, "PlatformName", "SIM-SIO-BOARD", &g_board.platform);
   g_board.initError = Number(profile, "FAIL", "Init", 0);
+  g_board.highError = Number(profile, "FAIL", "DriveHigh", 0);
   g_board.lengthCountsZero = Number(profile, "BOARD", "LengthCountsZero", 0) != 0;
   g_board.terminate = Number(profile, "QUIRKS", "Terminate", 1) != 0;
   g_board.overfill = Number(profile, "QUIRKS", "Overfill", 0) != 0;
@@ -359,6 +361,7 @@ TOVCORE_EXPORT TOVCORE_BOOL TOVAPI TovLibSetSioGpioValue(int32_t gpio, int32_t s
       state != ESCORE_GPIO_INPUT_HIGH) {
     return Fail(ERRLIB_INVALID_PARAMETER);
   }
+  if (state == ESCORE_GPIO_OUTPUT_HIGH && board.highError != 0) return Fail(board.highError);
   pin->state = state;
   return Succeed();
 }

@@ -23,8 +23,29 @@ const uint64_t kSpinMarginMicros = 500;
 const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t g_stopRequested = 0;
+bool g_outputWasClosed = false;
 
-void OnStopSignal(int) { g_stopRequested = 1; }
+void OnStopSignal(int);
+
+// After the first stop, any stop signal ends the process the usual way,
+// whatever kind the first one was.
+void GiveUpStopHandlers() {
+  for (const int signo : kStopSignals) {
+    struct sigaction current {};
+    if (sigaction(signo, nullptr, &current) != 0 || current.sa_handler != OnStopSignal) continue;
+    struct sigaction usual {};
+    usual.sa_handler = SIG_DFL;
+    sigemptyset(&usual.sa_mask);
+    sigaction(signo, &usual, nullptr);
+  }
+}
+
+void OnStopSignal(int) {
+  const int saved = errno;
+  g_stopRequested = 1;
+  GiveUpStopHandlers();
+  errno = saved;
+}
 
 // The stop signals the wait may take: those that still run our handler
 // (not one the caller ignores, nor one a library has since taken over) and
@@ -63,10 +84,9 @@ void SleepUntil(uint64_t until) {
     const timespec rest = Timespec(until - now);
     const int signo = sigtimedwait(&stops, nullptr, &rest);
     if (signo > 0) {
-      // Taken here instead of by the handler, which would have reset itself:
-      // a second one ends the process.
+      // Taken here instead of by the handler: a second one ends the process.
       g_stopRequested = 1;
-      signal(signo, SIG_DFL);
+      GiveUpStopHandlers();
     }
   }
   sigprocmask(SIG_SETMASK, &previous, nullptr);
@@ -79,11 +99,14 @@ void PlatformOpenStandardDescriptors() {
   // report would be written into it.
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      if (fd == STDOUT_FILENO) g_outputWasClosed = true;
       const int opened = open("/dev/null", O_RDWR);
       if (opened >= 0 && opened != fd) close(opened);  // only the lowest free one is of use
     }
   }
 }
+
+bool PlatformOutputWasClosed() { return g_outputWasClosed; }
 
 void PlatformPrepareProcess() {
   // First, before any library's start-up: what the caller ignores is
@@ -173,19 +196,22 @@ bool PlatformReadFile(const char* path, size_t limit, char** data, size_t* size)
 }
 
 uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path,
-                            ProfileFound* found) {
+                            ProfileAnswer* answer) {
   char* data = nullptr;
   size_t size = 0;
   if (!PlatformReadFile(path, kProfileFileLimit, &data, &size)) {
-    if (found != nullptr) *found = kProfileNoFile;
+    if (answer != nullptr) *answer = ProfileAnswer{kProfileNoFile, ""};
     return static_cast<uint32_t>(fallback);
   }
-  const uint32_t value = ProfileIntFromData(data, size, section, key, fallback, found);
+  const uint32_t value = ProfileIntFromData(data, size, section, key, fallback, answer);
   free(data);
   return value;
 }
 
-void PlatformWriteError(const char* text) { fputs(text, stderr); }
+void PlatformWriteError(const char* text) {
+  fputs(text, stderr);
+  fflush(stderr);
+}
 
 bool PlatformOutputIsConsole() { return isatty(STDOUT_FILENO) != 0; }
 

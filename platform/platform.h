@@ -26,6 +26,10 @@ extern const char kPlatformPathSeparator;
 // hand a closed standard handle to the next file opened.
 void PlatformOpenStandardDescriptors();
 
+// Whether standard output was closed when the program started, so that the
+// report goes nowhere.
+bool PlatformOutputWasClosed();
+
 // Puts the process into the state the run needs: a closed output pipe must
 // not kill it, and an interrupt (Ctrl-C, a termination request, the console
 // closing) is noted, and ends the wait early, instead of ending the process.
@@ -61,12 +65,14 @@ FILE* PlatformOpenFile(const char* path, const char* mode);
 bool PlatformReadFile(const char* path, size_t limit, char** data, size_t* size);
 
 // A key's value from a section of a profile file, or the default when the
-// file, section or key is missing; `found`, when given, says which.
+// file, section or key is missing; `answer`, when given, says which, and
+// what was written.
 uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path,
-                            ProfileFound* found = nullptr);
+                            ProfileAnswer* answer = nullptr);
 
-// Writes a text (UTF-8) to standard error; on a Windows console as its
-// characters, whatever the console's code page.
+// Writes a text (UTF-8) to standard error at once, also into a file or a
+// pipe; on a Windows console as its characters, whatever the console's code
+// page.
 void PlatformWriteError(const char* text);
 
 // Whether standard output is the console the user is looking at, rather

@@ -9,7 +9,6 @@ namespace {
 // never take part in a name or a number.
 struct Text {
   const unsigned char* bytes;
-  size_t size;    // in bytes, the mark included
   size_t length;  // in characters
   size_t start;   // bytes before the first character
   int width;      // bytes a character
@@ -19,26 +18,26 @@ struct Text {
 Text Open(const char* data, size_t size) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
   if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
-    // A last odd byte is a character of its own, as the Windows reader
-    // takes it.
-    return Text{bytes, size, (size - 1) / 2, 2, 2, bytes[0] == 0xFF};
+    // A last odd byte is no whole character, and is dropped: what the
+    // Windows reader makes of it depends on whatever lies past the file.
+    return Text{bytes, (size - 2) / 2, 2, 2, bytes[0] == 0xFF};
   }
   if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-    return Text{bytes, size, size - 3, 3, 1, true};
+    return Text{bytes, size - 3, 3, 1, true};
   }
-  return Text{bytes, size, size, 0, 1, true};
+  return Text{bytes, size, 0, 1, true};
 }
 
 char At(const Text& text, size_t i) {
   const size_t at = text.start + i * static_cast<size_t>(text.width);
   const unsigned char* unit = text.bytes + at;
   if (text.width == 1) return static_cast<char>(unit[0]);
-  if (at + 1 == text.size) return unit[0] < 0x80 ? static_cast<char>(unit[0]) : '?';  // the odd byte
   const unsigned value = text.little ? (unit[0] | (unit[1] << 8)) : ((unit[0] << 8) | unit[1]);
   return value < 0x80 ? static_cast<char>(value) : '?';
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+// The Windows reader also trims the end-of-file mark, Ctrl-Z.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -65,6 +64,13 @@ bool SameName(const Text& text, Span span, const char* name) {
 size_t Find(const Text& text, Span span, char wanted) {
   for (size_t i = span.begin; i < span.end; ++i) {
     if (At(text, i) == wanted) return i;
+  }
+  return span.end;
+}
+
+size_t FindLast(const Text& text, Span span, char wanted) {
+  for (size_t i = span.end; i > span.begin; --i) {
+    if (At(text, i - 1) == wanted) return i - 1;
   }
   return span.end;
 }
@@ -105,7 +111,9 @@ ProfileFound ProfileLookUp(const char* data, size_t size, const char* section, c
 
     if (line.begin == line.end || At(text, line.begin) == ';') continue;
     if (At(text, line.begin) == '[') {
-      const size_t close = Find(text, line, ']');
+      // A header ends at the line's last bracket, as Windows reads it: text
+      // after the first one, a comment too, belongs to the name.
+      const size_t close = FindLast(text, line, ']');
       if (close != line.end) {
         if (inSection) return kProfileNoKey;  // the first section of the name has ended
         inSection = SameName(text, Trim(text, Span{line.begin + 1, close}), section);
@@ -146,11 +154,23 @@ uint32_t ProfileParseInt(const char* text) {
   return negative ? 0u - result : result;
 }
 
+bool ProfileIsNumber(const char* text) {
+  const char* c = text;
+  while (*c != '\0' && static_cast<unsigned char>(*c) <= ' ') ++c;
+  if (*c == '-' || *c == '+') ++c;
+  return *c >= '0' && *c <= '9';
+}
+
 uint32_t ProfileIntFromData(const char* data, size_t size, const char* section, const char* key, int32_t fallback,
-                            ProfileFound* found) {
-  char value[kProfileNumberLength + 1];
-  ProfileFound lookup = ProfileLookUp(data, size, section, key, value, sizeof value);
-  if (lookup == kProfileFound && value[0] == '\0') lookup = kProfileNoKey;
-  if (found != nullptr) *found = lookup;
-  return lookup == kProfileFound ? ProfileParseInt(value) : static_cast<uint32_t>(fallback);
+                            ProfileAnswer* answer) {
+  ProfileAnswer own{};
+  ProfileAnswer& a = answer != nullptr ? *answer : own;
+  a.found = ProfileLookUp(data, size, section, key, a.value, sizeof a.value);
+  if (a.found == kProfileFound && a.value[0] == '\0') a.found = kProfileNoKey;
+  if (a.found != kProfileFound) return static_cast<uint32_t>(fallback);
+  char number[kProfileNumberLength + 1];
+  strncpy(number, a.value, kProfileNumberLength);
+  number[kProfileNumberLength] = '\0';
+  if (!ProfileIsNumber(number)) a.found = kProfileNotANumber;
+  return ProfileParseInt(number);
 }

@@ -12,15 +12,26 @@
 // 30-character buffer.
 const size_t kProfileNumberLength = 29;
 
+// How much of a value is kept to be shown to the user.
+const size_t kProfileShownLength = 63;
+
 // Far above any real settings file; anything larger reads as missing.
 const size_t kProfileFileLimit = size_t{1024} * 1024;
 
 // What a profile file gave for a key.
 enum ProfileFound {
-  kProfileFound,      // the key, with a value
-  kProfileNoFile,     // no file that could be read
-  kProfileNoSection,  // the file has no section of that name
-  kProfileNoKey,      // the section has no such key, or the key no value
+  kProfileFound,       // the key, with a value
+  kProfileNoFile,      // no file that could be read
+  kProfileNoSection,   // the file has no section of that name
+  kProfileNoKey,       // the section has no such key, or the key no value
+  kProfileNotANumber,  // the key's value has no number at its start: it reads as 0
+};
+
+// What a profile file gave for a key, with its value as written (trimmed,
+// unquoted, cut to kProfileShownLength) for the user to be shown.
+struct ProfileAnswer {
+  ProfileFound found;
+  char value[kProfileShownLength + 1];
 };
 
 // Finds a key in the bytes of a profile file (UTF-8, or UTF-16 with a byte
@@ -40,9 +51,13 @@ bool ProfileFindValue(const char* data, size_t size, const char* section, const 
 // decimal, digits up to the first one that does not belong, modulo 2^32.
 uint32_t ProfileParseInt(const char* text);
 
+// Whether a value is a number by those rules: after blanks and a sign, a
+// decimal digit. Anything else reads as 0.
+bool ProfileIsNumber(const char* text);
+
 // A key's value read as a number, or the default when the value is missing
-// or empty; `found`, when given, says which.
+// or empty; `answer`, when given, says which, and what was written.
 uint32_t ProfileIntFromData(const char* data, size_t size, const char* section, const char* key, int32_t fallback,
-                            ProfileFound* found = nullptr);
+                            ProfileAnswer* answer = nullptr);
 
 #endif

@@ -33,10 +33,11 @@ TEST(ProfileReader, FindsValuesByTheWindowsRules) {
       {"UTF-8 mark", "\xEF\xBB\xBF[GPIOSETTINGS]\nGPIO=11\n", 11},
       {"UTF-16LE mark", Utf16("[GPIOSETTINGS]\r\nGPIO=12\r\n", true), 12},
       {"UTF-16BE mark", Utf16("[GPIOSETTINGS]\nGPIO=22\n", false), 22},
-      // The value ends the file; a last odd byte is a character of its own,
-      // as Windows reads it.
-      {"UTF-16LE, odd length", Utf16("[GPIOSETTINGS]\r\nGPIO=23", true) + "4", 234},
-      {"UTF-16BE, odd length", Utf16("[GPIOSETTINGS]\r\nGPIO=24", false) + "5", 245},
+      // The value ends the file; a last odd byte is no whole character and
+      // is dropped.
+      {"UTF-16LE, odd length", Utf16("[GPIOSETTINGS]\r\nGPIO=23", true) + "4", 23},
+      {"UTF-16BE, odd length", Utf16("[GPIOSETTINGS]\r\nGPIO=24", false) + "5", 24},
+      {"UTF-16, odd length after a line end", Utf16("[GPIOSETTINGS]\r\nGPIO=30\r\n", true) + "7", 30},
       {"UTF-16LE, value at the end", Utf16("[GPIOSETTINGS]\r\nGPIO=25", true), 25},
       {"UTF-16, mark alone", Utf16("", true), 77},
       {"UTF-16, mark and half a character", Utf16("", false) + "[", 77},
@@ -51,6 +52,8 @@ TEST(ProfileReader, FindsValuesByTheWindowsRules) {
       {"empty key", "[GPIOSETTINGS]\n=1\nGPIO=28\n", 28},
       {"key before any section", "GPIO=1\n[GPIOSETTINGS]\n", 77},
       {"unclosed header is no header", "[OTHER]\n[GPIOSETTINGS\nGPIO=1\n", 77},
+      {"a header ends at its last bracket", "[GPIOSETTINGS] ; pins [0-63]\nGPIO=1\n", 77},
+      {"Ctrl-Z is a blank", "[GPIOSETTINGS]\nGPIO\x1a=31\x1a\n", 31},
       {"double quotes", "[GPIOSETTINGS]\nGPIO=\"16\"\n", 16},
       {"single quotes", "[GPIOSETTINGS]\nGPIO='17'\n", 17},
       {"one pair of quotes only", "[GPIOSETTINGS]\nGPIO=\"\"18\"\"\n", 0},

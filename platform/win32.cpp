@@ -1,5 +1,6 @@
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <wchar.h>
 #include <windows.h>
 
@@ -209,41 +210,61 @@ bool HasSection(const wchar_t* section, const wchar_t* path) {
   return true;
 }
 
-// Whether the section has the key with a value, as the Windows reader sees it.
-bool HasValue(const wchar_t* section, const wchar_t* key, const wchar_t* path) {
+// The key's value as the Windows reader gives it, in UTF-8 cut to whole
+// characters; false when the section has no such key.
+bool ReadValue(const wchar_t* section, const wchar_t* key, const wchar_t* path, ProfileAnswer* answer) {
   // No value in a settings file is this text.
   const wchar_t kAbsent[] = L"\x01gpiocheck-absent\x01";
-  wchar_t value[64];
-  GetPrivateProfileStringW(section, key, kAbsent, value, 64, path);
-  return value[0] != L'\0' && wcscmp(value, kAbsent) != 0;
+  wchar_t value[kProfileShownLength + 1];
+  GetPrivateProfileStringW(section, key, kAbsent, value, kProfileShownLength + 1, path);
+  if (wcscmp(value, kAbsent) == 0) return false;
+  char utf8[(kProfileShownLength + 1) * 3];
+  if (WideCharToMultiByte(CP_UTF8, 0, value, -1, utf8, sizeof utf8, nullptr, nullptr) == 0) utf8[0] = '\0';
+  size_t length = strlen(utf8);
+  if (length > kProfileShownLength) {
+    length = kProfileShownLength;
+    while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
+  }
+  // A value whose characters have no UTF-8 form is still a value.
+  if (length == 0 && value[0] != L'\0') {
+    utf8[0] = '?';
+    length = 1;
+  }
+  memcpy(answer->value, utf8, length);
+  answer->value[length] = '\0';
+  return true;
+}
+
+// What was missing, told by the same path the value was read by: a file
+// that cannot be opened, then the section, then the key or its value.
+void Judge(const wchar_t* section, const wchar_t* key, const wchar_t* path, ProfileAnswer* answer) {
+  FILE* file = _wfopen(path, L"rb");
+  if (file == nullptr) return;
+  fclose(file);
+  if (!HasSection(section, path)) {
+    answer->found = kProfileNoSection;
+  } else if (!ReadValue(section, key, path, answer) || answer->value[0] == '\0') {
+    answer->found = kProfileNoKey;
+  } else {
+    answer->found = ProfileIsNumber(answer->value) ? kProfileFound : kProfileNotANumber;
+  }
 }
 
 }  // namespace
 
 uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path,
-                            ProfileFound* found) {
+                            ProfileAnswer* answer) {
   wchar_t widePath[kWidePathCapacity];
   wchar_t wideSection[64];
   wchar_t wideKey[64];
-  ProfileFound lookup = kProfileNoFile;
+  if (answer != nullptr) *answer = ProfileAnswer{kProfileNoFile, ""};
   uint32_t value = static_cast<uint32_t>(fallback);
   // A path past the Windows limit is refused, as the ANSI reader's buffer would.
   if (WidePath(path, widePath) && MultiByteToWideChar(CP_UTF8, 0, section, -1, wideSection, 64) != 0 &&
       MultiByteToWideChar(CP_UTF8, 0, key, -1, wideKey, 64) != 0) {
     value = GetPrivateProfileIntW(wideSection, wideKey, fallback, widePath);
-    // What was missing is told by the same path: a file that cannot be
-    // opened, then the section, then the key.
-    if (found != nullptr) {
-      FILE* file = _wfopen(widePath, L"rb");
-      if (file != nullptr) {
-        fclose(file);
-        lookup = !HasSection(wideSection, widePath)          ? kProfileNoSection
-                 : !HasValue(wideSection, wideKey, widePath) ? kProfileNoKey
-                                                             : kProfileFound;
-      }
-    }
+    if (answer != nullptr) Judge(wideSection, wideKey, widePath, answer);
   }
-  if (found != nullptr) *found = lookup;
   return value;
 }
 
@@ -259,8 +280,16 @@ void PlatformWriteError(const char* text) {
           : 0;
   DWORD written = 0;
   if (units <= 1 || WriteConsoleW(error, wide, static_cast<DWORD>(units - 1), &written, nullptr) == 0) {
+    // The C runtime buffers standard error into a file or a pipe: the line
+    // would come only when the program ends.
     fputs(text, stderr);
+    fflush(stderr);
   }
+}
+
+bool PlatformOutputWasClosed() {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  return output == nullptr || output == INVALID_HANDLE_VALUE;
 }
 
 bool PlatformOutputIsConsole() {

@@ -54,7 +54,11 @@ void PrintGpioState(const GpioStatus* status) {
   }
 }
 
-void PrintLibError(int32_t code) {
+const char* LibErrorName(int32_t code) {
   const char* name = Lookup(kLibErrors, code);
-  printf("(0x%04X) %s\n", static_cast<unsigned>(static_cast<uint32_t>(code)), name != nullptr ? name : "UNKNOWN_ERROR");
+  return name != nullptr ? name : "UNKNOWN_ERROR";
+}
+
+void PrintLibError(int32_t code) {
+  printf("(0x%04X) %s\n", static_cast<unsigned>(static_cast<uint32_t>(code)), LibErrorName(code));
 }

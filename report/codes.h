@@ -10,5 +10,7 @@
 void PrintGpioState(const GpioStatus* status);
 // One line: the code in hexadecimal, then its name.
 void PrintLibError(int32_t code);
+// The code's name, or "UNKNOWN_ERROR".
+const char* LibErrorName(int32_t code);
 
 #endif

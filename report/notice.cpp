@@ -1,5 +1,6 @@
 #include "report/notice.h"
 
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -21,4 +22,26 @@ void PrintNotice(const char* format, ...) {
   line[end] = '\n';
   line[end + 1] = '\0';
   PlatformWriteError(line);
+}
+
+namespace {
+
+// The first error writing the report met; 0 while there is none.
+int g_writeError = 0;
+
+}  // namespace
+
+void FlushReport() {
+  errno = 0;
+  if (fflush(stdout) != 0 && g_writeError == 0) g_writeError = errno != 0 ? errno : EIO;
+}
+
+void FinishReport() {
+  FlushReport();
+  if (PlatformOutputWasClosed()) {
+    PrintNotice("standard output is closed: the report was not written");
+  } else if (g_writeError != 0 || ferror(stdout) != 0) {
+    PrintNotice("the report was not written in full to standard output: %s",
+                strerror(g_writeError != 0 ? g_writeError : EIO));
+  }
 }

@@ -40,7 +40,7 @@ void ReportNegativeDelay(int32_t delayTime) {
 void WaitDelay(int32_t delayTime) {
   const uint32_t milliseconds = DelayMilliseconds(delayTime);
   // Whoever reads a pipe or a log sees the low state while the pin is held.
-  fflush(stdout);
+  FlushReport();
   const uint64_t start = PlatformMonotonicMicros();
   if (!PlatformSleep(milliseconds)) {
     // Never longer than the delay, so it fits its 32 bits.
@@ -51,9 +51,41 @@ void WaitDelay(int32_t delayTime) {
   }
 }
 
-void ShowPinState(int32_t gpio, GpioStatus* status) {
-  TovLibGetSioGpioValue(gpio, status);
+// Pin operations the library refused, each kind said once: the state lines
+// alone would read like a measurement.
+struct Refusals {
+  bool read;
+  bool drive;
+};
+
+// The library's reason for the call that just failed, as code and name.
+void NoticeRefusal(const char* verb, int32_t gpio, const char* target, const char* consequence) {
+  const int32_t code = TovLibDllGetLastError();
+  PrintNotice("the library refused to %s pin %d%s (0x%04X %s)%s",
+              verb,
+              static_cast<int>(gpio),
+              target,
+              static_cast<unsigned>(static_cast<uint32_t>(code)),
+              LibErrorName(code),
+              consequence);
+}
+
+void ShowPinState(int32_t gpio, GpioStatus* status, Refusals* refusals) {
+  if (!TovLibGetSioGpioValue(gpio, status) && !refusals->read) {
+    refusals->read = true;
+    NoticeRefusal("read", gpio, "", "; the state lines show no reading");
+  }
   PrintGpioState(status);
+}
+
+void DrivePin(int32_t gpio, int32_t state, Refusals* refusals) {
+  if (TovLibSetSioGpioValue(gpio, state) || refusals->drive) return;
+  refusals->drive = true;
+  if (state == ESCORE_GPIO_OUTPUT_LOW) {
+    NoticeRefusal("drive", gpio, " low", "");
+  } else {
+    NoticeRefusal("drive", gpio, " high", "; it may be left low");
+  }
 }
 
 }  // namespace
@@ -113,7 +145,7 @@ void IdentifyAndExercise() {
          static_cast<int>(version[3]));
   // A board library may take seconds to start; what is printed so far shows
   // meanwhile.
-  fflush(stdout);
+  FlushReport();
   if (StoppedBeforePin()) return;
 
   const bool started = TovLibDllInit();
@@ -136,19 +168,20 @@ void IdentifyAndExercise() {
   ReportNegativeDelay(settings.delayTime);
 
   GpioStatus status{0, 0};
+  Refusals refusals{false, false};
   printf("Currnet state\n%s", kSeparator);
-  ShowPinState(settings.gpio, &status);
+  ShowPinState(settings.gpio, &status, &refusals);
   // The last look: an interrupt after it leaves at most a short pulse.
   if (StoppedBeforePin()) return;
-  TovLibSetSioGpioValue(settings.gpio, ESCORE_GPIO_OUTPUT_LOW);
+  DrivePin(settings.gpio, ESCORE_GPIO_OUTPUT_LOW, &refusals);
 
   printf("\nNew state before delay\n%s", kSeparator);
-  ShowPinState(settings.gpio, &status);
+  ShowPinState(settings.gpio, &status, &refusals);
   WaitDelay(settings.delayTime);
-  TovLibSetSioGpioValue(settings.gpio, ESCORE_GPIO_OUTPUT_HIGH);
+  DrivePin(settings.gpio, ESCORE_GPIO_OUTPUT_HIGH, &refusals);
 
   printf("\nNew state after delay\n%s", kSeparator);
-  ShowPinState(settings.gpio, &status);
+  ShowPinState(settings.gpio, &status, &refusals);
 }
 
 }  // namespace
@@ -165,6 +198,9 @@ int RunGpioCheck() {
     printf("%s", kBanner);
     IdentifyAndExercise();
   }
+  // The whole report is out before the release, which may hang; and a
+  // report that went nowhere is said.
+  FinishReport();
   // On every way out, after a failed start or an interrupt too.
   TovLibDllUnInit();
   PlatformRunFinished();

@@ -17,4 +17,9 @@ void QueryLibText(LibTextQuery query, const char* labelFormat);
 // The whole run. Arguments are ignored; the exit status is always 0.
 int RunGpioCheck();
 
+// True, with the usage or the version printed, when the arguments ask for
+// one (--help, -h, /?, --version): then the board is not touched, and the
+// library is asked for its version alone. Any other argument is ignored.
+bool AnswerHelpOrVersion(int argc, char** argv);
+
 #endif

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -242,10 +243,48 @@ TEST_F(RunFixture, UnfilledAnswersShowAsZero) {
                 kSeparator + "UNKNOWN VALUE[0x00]\n");
 }
 
-TEST_F(RunFixture, PinThatDoesNotExistIsNotReported) {
+TEST_F(RunFixture, PinOperationsTheLibraryRefusesAreNamedOnceEachOnStandardError) {
   WriteFile(dir.path / "GPIOSet.ini", "[GPIOSETTINGS]\nGPIO=9\nDELAYTIME=0\n");
-  EXPECT_EQ(Run("[BOARD]\nPins=0-3\n"),
-            Pins("UNKNOWN VALUE[0x00]", "UNKNOWN VALUE[0x00]", "UNKNOWN VALUE[0x00]", 9, 0));
+  const struct {
+    const char* what;
+    const char* board;
+    std::string out;
+    const char* errors;
+    std::vector<std::string> pinCalls;  // from the first read on
+  } cases[] = {
+      {"a pin the board lacks",
+       "[BOARD]\nPins=0-3\n",
+       Pins("UNKNOWN VALUE[0x00]", "UNKNOWN VALUE[0x00]", "UNKNOWN VALUE[0x00]", 9, 0),
+       "gpiocheck: the library refused to read pin 9 (0x0106 ERRLIB_INVALID_ID); the state lines show no reading\n"
+       "gpiocheck: the library refused to drive pin 9 low (0x0106 ERRLIB_INVALID_ID)\n",
+       {"TovLibGetSioGpioValue 9",
+        "TovLibDllGetLastError -> 0x106",
+        "TovLibSetSioGpioValue 9 16",
+        "TovLibDllGetLastError -> 0x106",
+        "TovLibGetSioGpioValue 9",
+        "TovLibSetSioGpioValue 9 32",
+        "TovLibGetSioGpioValue 9",
+        "TovLibDllUnInit"}},
+      {"a pin that will not go high",
+       "[FAIL]\nDriveHigh=0x109\n",
+       Pins("ESCORE_GPIO_INPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", 9, 0),
+       "gpiocheck: the library refused to drive pin 9 high (0x0109 ERRLIB_THREAD_LOCKED); it may be left low\n",
+       {"TovLibGetSioGpioValue 9",
+        "TovLibSetSioGpioValue 9 16",
+        "TovLibGetSioGpioValue 9",
+        "TovLibSetSioGpioValue 9 32",
+        "TovLibDllGetLastError -> 0x109",
+        "TovLibGetSioGpioValue 9",
+        "TovLibDllUnInit"}},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(CaptureStderr([&] { out = Run(c.board); }), c.errors) << c.what;
+    EXPECT_EQ(out, c.out) << c.what;
+    std::vector<std::string> calls = Calls();
+    calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), "TovLibGetSioGpioValue 9"));
+    EXPECT_EQ(calls, c.pinCalls) << c.what;
+  }
 }
 
 TEST_F(RunFixture, DelayGoesToTheWaitAsAnUnsignedCountBoundedBelowAllOnesAndANegativeOneIsTold) {

@@ -1,3 +1,6 @@
 #include "run/gpiocheck.h"
 
-int main() { return RunGpioCheck(); }
+int main(int argc, char** argv) {
+  if (AnswerHelpOrVersion(argc, argv)) return 0;
+  return RunGpioCheck();
+}

@@ -44,19 +44,23 @@ const char kSection[] = "GPIOSETTINGS";
 
 // Settings that were not what the run reads are said on standard error, one
 // line each: on a board, pin 0 is a pin nobody chose.
-void ReportSettings(const char* path, ProfileFound gpio, ProfileFound delayTime) {
-  if (gpio == kProfileNoFile || delayTime == kProfileNoFile) {
+void ReportSettings(const char* path, const ProfileAnswer& gpio, const ProfileAnswer& delayTime) {
+  if (gpio.found == kProfileNoFile || delayTime.found == kProfileNoFile) {
     PrintNotice("settings not read: cannot read %s; pin 0 and no wait follow", path);
-  } else if (gpio == kProfileNoSection || delayTime == kProfileNoSection) {
+  } else if (gpio.found == kProfileNoSection || delayTime.found == kProfileNoSection) {
     PrintNotice("%s has no section [%s]: GPIO and DELAYTIME read as 0", path, kSection);
   } else {
     const struct {
       const char* key;
-      ProfileFound found;
+      const ProfileAnswer& answer;
     } keys[] = {{"GPIO", gpio}, {"DELAYTIME", delayTime}};
     for (const auto& k : keys) {
-      if (k.found == kProfileFound) continue;
-      PrintNotice("%s has no value for %s in [%s]: it reads as 0", path, k.key, kSection);
+      if (k.answer.found == kProfileNoKey) {
+        PrintNotice("%s has no value for %s in [%s]: it reads as 0", path, k.key, kSection);
+      } else if (k.answer.found == kProfileNotANumber) {
+        PrintNotice(
+            "%s gives %s=%s in [%s], which is not a number: it reads as 0", path, k.key, k.answer.value, kSection);
+      }
     }
   }
 }
@@ -72,8 +76,8 @@ GpioSettings LoadGpioSettings() {
         "follow");
     return settings;
   }
-  ProfileFound gpio = kProfileFound;
-  ProfileFound delayTime = kProfileFound;
+  ProfileAnswer gpio{kProfileFound, ""};
+  ProfileAnswer delayTime{kProfileFound, ""};
   settings.gpio = static_cast<int32_t>(PlatformProfileInt(kSection, "GPIO", 0, path, &gpio));
   settings.delayTime = static_cast<int32_t>(PlatformProfileInt(kSection, "DELAYTIME", 0, path, &delayTime));
   ReportSettings(path, gpio, delayTime);

@@ -91,6 +91,14 @@ TEST_F(SettingsFixture, WhatIsMissingReadsAsZeroAndIsNamedOnStandardError) {
        0,
        0,
        "gpiocheck: " + file + " has no section [GPIOSETTINGS]: GPIO and DELAYTIME read as 0\n"},
+      {"[GPIOSETTINGS]\nGPIO=five\nDELAYTIME=\" -0x \"\n",
+       0,
+       0,
+       "gpiocheck: " + file + " gives GPIO=five in [GPIOSETTINGS], which is not a number: it reads as 0\n"},
+      {"[GPIOSETTINGS]\nGPIO=+7up\nDELAYTIME=O7\n",
+       7,
+       0,
+       "gpiocheck: " + file + " gives DELAYTIME=O7 in [GPIOSETTINGS], which is not a number: it reads as 0\n"},
       {"[GPIOSETTINGS]\nGPIO=0\nDELAYTIME=0\n", 0, 0, ""},      // a 0 that is written is no slip
       {"[GPIOSETTINGS]\nGPIO=-3\nDELAYTIME=-1\n", -3, -1, ""},  // no range test
   };

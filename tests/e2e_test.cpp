@@ -304,7 +304,7 @@ bool MatchesWithNumbers(const std::string& text, const std::string& pattern) {
 }
 
 TEST_F(EndToEnd, FullRunPrintsTheTranscriptExitsZeroAndIgnoresArguments) {
-  for (const char* arguments : {"", "--help /? extra 42"}) {
+  for (const char* arguments : {"", "extra 42 -help --helpme /h -v"}) {
     const Result result = Run(arguments);
     EXPECT_EQ(result.status, 0) << arguments;
     EXPECT_EQ(result.out, kFullRun) << arguments;
@@ -314,6 +314,80 @@ TEST_F(EndToEnd, FullRunPrintsTheTranscriptExitsZeroAndIgnoresArguments) {
     EXPECT_EQ(CallAt(calls, 9), "TovLibSetSioGpioValue 5 32");
     EXPECT_EQ(CallAt(calls, 11), "TovLibDllUnInit");
   }
+}
+
+TEST_F(EndToEnd, HelpAndVersionLeaveTheBoardAlone) {
+  const struct {
+    const char* arguments;
+    const char* out;  // '#': digits
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"--help", nullptr, {}},
+      {"-h", nullptr, {}},
+      {"'/?'", nullptr, {}},
+      {"extra --help 42", nullptr, {}},
+      {"--version", "gpiocheck #.#.#\nTovCore library 1.2.3.4\n", {"TovLibDllGetVersion"}},
+  };
+  for (const auto& c : cases) {
+    const Result result = Run(c.arguments);
+    EXPECT_EQ(result.status, 0) << c.arguments;
+    if (c.out == nullptr) {
+      EXPECT_EQ(result.out.rfind("Usage: gpiocheck\n", 0), 0u) << c.arguments << ":\n" << result.out;
+      EXPECT_NE(result.out.find("--version"), std::string::npos) << c.arguments;
+    } else {
+      EXPECT_TRUE(MatchesWithNumbers(result.out, c.out)) << c.arguments << ":\n" << result.out;
+    }
+    EXPECT_EQ(Errors(), "") << c.arguments;
+    EXPECT_EQ(Calls(), c.calls) << c.arguments;
+  }
+}
+
+TEST_F(EndToEnd, AReportThatCannotBeWrittenIsNamedOnStandardError) {
+  const struct {
+    const char* what;
+    const char* output;
+    const char* errors;  // '*': the system's words for the error
+  } cases[] = {
+      {"a full disk", "> /dev/full", "gpiocheck: the report was not written in full to standard output: *\n"},
+      // Windows hands the program no standard output to tell closed.
+      {"closed", ">&-", "gpiocheck: standard output is closed: the report was not written\n"},
+  };
+  for (const auto& c : cases) {
+    if (IsWindowsProgram() && std::string(c.what) == "closed") continue;
+    fs::remove(home / "trace.log");
+    const std::string redirections =
+        std::string(c.output) + " 2> " + Quoted((dir.path / "stderr.txt").string()) + " < /dev/null";
+    EXPECT_EQ(Finish(system(Command("", redirections).c_str())).status, 0) << c.what;
+    const std::string errors = Errors();
+    const std::string expected = c.errors;
+    const size_t reason = expected.find('*');
+    if (reason == std::string::npos) {
+      EXPECT_EQ(errors, expected) << c.what;
+    } else {
+      EXPECT_EQ(errors.rfind(expected.substr(0, reason), 0), 0u) << c.what << ":\n" << errors;
+      EXPECT_GT(errors.size(), expected.size()) << c.what << ":\n" << errors;
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << ":\n" << errors;
+    }
+    // The run itself is whole.
+    const std::vector<std::string> calls = Calls();
+    EXPECT_EQ(calls.size(), 12u) << c.what;
+    EXPECT_EQ(CallAt(calls, 9), "TovLibSetSioGpioValue 5 32") << c.what;
+  }
+}
+
+TEST_F(EndToEnd, ARefusedPinIsNamedOnStandardErrorAndTheReportStaysAsItIs) {
+  Settings("[GPIOSETTINGS]\r\nGPIO=99\r\nDELAYTIME=20\r\n");
+  const Result result = Run();
+  EXPECT_EQ(result.status, 0);
+  std::string expected = Transcript("99", "20");
+  for (const char* state : {"ESCORE_GPIO_INPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_HIGH"}) {
+    expected.replace(expected.find(state), strlen(state), "UNKNOWN VALUE[0x00]");
+  }
+  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(
+      Errors(),
+      "gpiocheck: the library refused to read pin 99 (0x0106 ERRLIB_INVALID_ID); the state lines show no reading\n"
+      "gpiocheck: the library refused to drive pin 99 low (0x0106 ERRLIB_INVALID_ID)\n");
 }
 
 TEST_F(EndToEnd, PinIsHeldLowForTheWholeDelayAndNotMuchLonger) {
@@ -401,6 +475,32 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
        "5",
        "0",
        "gpiocheck: @ has no value for DELAYTIME in [GPIOSETTINGS]: it reads as 0\n"},
+      {"zeros written are no slip",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=0\r\nDELAYTIME=0\r\n"); },
+       "0",
+       "0",
+       ""},
+      {"empty quotes",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=\"\"\r\nDELAYTIME=20\r\n"); },
+       "0",
+       "20",
+       "gpiocheck: @ has no value for GPIO in [GPIOSETTINGS]: it reads as 0\n"},
+      {"a key missing from a section that another follows",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=5\r\n[OTHER]\r\nDELAYTIME=20\r\n"); },
+       "5",
+       "0",
+       "gpiocheck: @ has no value for DELAYTIME in [GPIOSETTINGS]: it reads as 0\n"},
+      {"words for numbers",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=five\r\nDELAYTIME=O7\r\n"); },
+       "0",
+       "0",
+       "gpiocheck: @ gives GPIO=five in [GPIOSETTINGS], which is not a number: it reads as 0\n"
+       "gpiocheck: @ gives DELAYTIME=O7 in [GPIOSETTINGS], which is not a number: it reads as 0\n"},
+      {"a comment after the section's name",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]   ; pin number [0-63]\r\nGPIO=5\r\nDELAYTIME=20\r\n"); },
+       "0",
+       "0",
+       "gpiocheck: @ has no section [GPIOSETTINGS]: GPIO and DELAYTIME read as 0\n"},
       {"negative delay, interrupted during its wait",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=5\r\nDELAYTIME=-5\r\n"); },
        "5",
@@ -419,6 +519,10 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
       const pid_t pid = Start();
       ASSERT_GT(pid, 0);
       EXPECT_TRUE(WaitForOutput(pid, kLowState)) << c.what;
+      // Said at once, not when the wait has ended.
+      EXPECT_TRUE(WaitFor(
+          pid, [this] { return Errors(); }, " days)\n"))
+          << c.what << ": standard error holds back its line";
       kill(pid, SIGINT);
       result = Wait(pid);
     } else {
@@ -427,8 +531,9 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
     EXPECT_EQ(result.status, 0) << c.what;
     EXPECT_EQ(result.out, Transcript(c.gpio, c.delay)) << c.what;
     std::string errors = c.errors;
-    const size_t file = errors.find('@');
-    if (file != std::string::npos) errors.replace(file, 1, Shown("GPIOSet.ini"));
+    for (size_t file = errors.find('@'); file != std::string::npos; file = errors.find('@')) {
+      errors.replace(file, 1, Shown("GPIOSet.ini"));
+    }
     EXPECT_TRUE(MatchesWithNumbers(Errors(), errors)) << c.what << ":\n" << Errors() << "expected:\n" << errors;
     const std::vector<std::string> calls = Calls();
     EXPECT_EQ(CallAt(calls, 7), std::string("TovLibSetSioGpioValue ") + c.gpio + " 16") << c.what;
@@ -498,42 +603,53 @@ TEST_F(EndToEnd, InterruptDuringTheWaitFinishesTheRunCleanly) {
 
 TEST_F(EndToEnd, SecondInterruptStillEndsTheProgramWhenTheReleaseHangs) {
   // A library that hangs in its release after a first interrupt: a second
-  // one must end the program all the same.
+  // one, of any kind, must end the program all the same, and the report is
+  // out in full before the release begins.
   Settings("[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=60000\n");
+  std::string fullRun = kFullRun;
+  fullRun.replace(fullRun.find("DELAYTIME = 20"), 14, "DELAYTIME = 60000");
   const struct {
     const char* when;
     const char* board;
     std::function<bool(EndToEnd&, pid_t)> reached;  // the moment of the first interrupt
+    std::string out;
   } cases[] = {
       {"during the wait",
        "[QUIRKS]\nUnInitMillis=60000\n",
-       [](EndToEnd& t, pid_t pid) { return t.WaitForOutput(pid, kLowState); }},
+       [](EndToEnd& t, pid_t pid) { return t.WaitForOutput(pid, kLowState); },
+       fullRun},
       // Linux only: on Windows the library's start-up runs before any code of
       // the program's own.
       {"while the library loads",
        "[QUIRKS]\nLoadMillis=1000\nUnInitMillis=60000\n",
-       [](EndToEnd& t, pid_t pid) { return t.WaitForTrace(pid, "TovCore load waits 1000 ms"); }},
+       [](EndToEnd& t, pid_t pid) { return t.WaitForTrace(pid, "TovCore load waits 1000 ms"); },
+       ""},
   };
+  const std::vector<int> signals = StopSignals(IsWindowsProgram());
   for (const auto& c : cases) {
     if (IsWindowsProgram() && std::string(c.when) == "while the library loads") continue;
     Board(c.board);
-    for (const int signo : StopSignals(IsWindowsProgram())) {
+    for (size_t i = 0; i < signals.size(); ++i) {
+      const int first = signals[i];
+      const int second = signals[(i + 1) % signals.size()];
+      const std::string what = std::string(c.when) + " " + std::to_string(first) + " " + std::to_string(second);
       const pid_t pid = Start();
       ASSERT_GT(pid, 0);
-      EXPECT_TRUE(c.reached(*this, pid)) << c.when << " " << signo;
-      kill(pid, signo);
-      EXPECT_TRUE(WaitForTrace(pid, "TovLibDllUnInit waits 60000 ms")) << c.when << " " << signo;
-      kill(pid, signo);
+      EXPECT_TRUE(c.reached(*this, pid)) << what;
+      kill(pid, first);
+      EXPECT_TRUE(WaitForTrace(pid, "TovLibDllUnInit waits 60000 ms")) << what;
+      EXPECT_EQ(Printed(), c.out) << what;
+      kill(pid, second);
       int raw = 0;
-      for (int i = 0; i < 1000 && waitpid(pid, &raw, WNOHANG) == 0; ++i) usleep(10000);
+      for (int j = 0; j < 1000 && waitpid(pid, &raw, WNOHANG) == 0; ++j) usleep(10000);
       const bool ended = waitpid(pid, &raw, WNOHANG) != 0;
       if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, &raw, 0);
       }
-      EXPECT_TRUE(ended) << c.when << " " << signo << ": still running 10 s after the second interrupt";
+      EXPECT_TRUE(ended) << what << ": still running 10 s after the second interrupt";
       if (!IsWindowsProgram()) {
-        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signo) << c.when << " " << signo << ": status " << raw;
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == second) << what << ": status " << raw;
       }
     }
   }

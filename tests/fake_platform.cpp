@@ -35,16 +35,18 @@ bool PlatformExecutablePath(char* buffer, size_t capacity) {
 bool PlatformPathFits(const char*) { return true; }
 
 uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path,
-                            ProfileFound* found) {
+                            ProfileAnswer* answer) {
   if (!std::filesystem::is_regular_file(path)) {
-    if (found != nullptr) *found = kProfileNoFile;
+    if (answer != nullptr) *answer = ProfileAnswer{kProfileNoFile, ""};
     return static_cast<uint32_t>(fallback);
   }
   const std::string contents = ReadFile(path);
-  return ProfileIntFromData(contents.data(), contents.size(), section, key, fallback, found);
+  return ProfileIntFromData(contents.data(), contents.size(), section, key, fallback, answer);
 }
 
 void PlatformWriteError(const char* text) { fputs(text, stderr); }
+
+bool PlatformOutputWasClosed() { return Fake().outputWasClosed; }
 
 bool PlatformOutputIsConsole() { return Fake().outputIsConsole; }
 

@@ -12,6 +12,7 @@ struct FakePlatform {
   std::string executablePath;
   bool executablePathFails = false;
   bool outputIsConsole = true;
+  bool outputWasClosed = false;
   bool waitInterrupted = false;  // each wait reports itself cut short
   uint64_t waitedMicros = 0;     // how far each wait moves the clock on
   uint64_t clock = 0;            // the monotonic clock, in microseconds

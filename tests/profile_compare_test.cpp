@@ -35,8 +35,9 @@ std::vector<Row> Rows() {
       {"UTF-8 mark", "\xEF\xBB\xBF" + s + "GPIO=16\r\n"},
       {"UTF-16LE mark", Utf16(s + "GPIO=17\r\nDELAYTIME=18\r\n", true)},
       {"UTF-16BE mark", Utf16(s + "GPIO=19\r\n", false)},
-      {"UTF-16LE, odd length", Utf16(s + "DELAYTIME=42\r\nGPIO=43", true) + "4"},
-      {"UTF-16BE, odd length", Utf16(s + "GPIO=44\r\nDELAYTIME=45", false) + "6"},
+      // No file of odd length: the Windows reader reads a last odd byte
+      // together with whatever lies past the file's data, differently from
+      // run to run.
       {"plus sign", s + "GPIO=+20\r\n"},
       {"minus sign", s + "GPIO=-21\r\nDELAYTIME=-1\r\n"},
       {"hexadecimal", s + "GPIO=0x1f\r\nDELAYTIME=0x1F\r\n"},
@@ -63,6 +64,15 @@ std::vector<Row> Rows() {
       {"other sections", "[A]\r\nGPIO=1\r\n" + s + "GPIO=33\r\n[B]\r\nDELAYTIME=2\r\n"},
       {"unclosed section header", "[OTHER]\r\n[GPIOSETTINGS\r\nGPIO=34\r\n"},
       {"text after the header", "[GPIOSETTINGS] trailing\r\nGPIO=35\r\n"},
+      {"comment after the header", "[GPIOSETTINGS]   ; pin number [0-63]\r\nGPIO=57\r\nDELAYTIME=58\r\n"},
+      {"doubled closing bracket", "[GPIOSETTINGS]]\r\nGPIO=59\r\n"},
+      {"blank inside the brackets only", "[GPIO SETTINGS]\r\nGPIO=60\r\n"},
+      {"control characters in names",
+       "[GPIOSETTINGS\x1a]\r\nGPIO\x1a=61\r\nDELAYTIME\x01=62\r\n[GPIOSETTINGS]\r\nGPIO=63\r\n"},
+      {"Ctrl-Z around a key", s + "\x1aGPIO\x1a=64\x1a\r\n\x1a"},
+      {"zeros", s + "GPIO=0\r\nDELAYTIME=0\r\n"},
+      {"empty quotes", s + "GPIO=\"\"\r\nDELAYTIME=''\r\n"},
+      {"words for numbers", s + "GPIO=five\r\nDELAYTIME=O7\r\n"},
       {"comment lines", s + ";GPIO=1\r\n  ; DELAYTIME=2\r\nGPIO=36\r\n"},
       {"value past 32 bits", s + "GPIO=4294967296\r\nDELAYTIME=99999999999\r\n"},
       {"largest 32-bit value", s + "GPIO=4294967295\r\nDELAYTIME=2147483648\r\n"},
