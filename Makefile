@@ -37,8 +37,9 @@ test: builds
 	status=0; for preset in $(TREES); do ctest --preset $$preset || status=1; done; exit $$status
 
 # Zips for Windows users: gpiocheck.exe, GPIOSet.ini, a readme, and the
-# simulated TovCore.dll in a folder of its own; both land in build/package
-# beside their SHA256SUMS, the folder as it is handed out.
+# simulated TovCore.dll in a folder of its own; and the Debian package,
+# built in build/deb with Debian's flags (package/build-deb.sh). All land in
+# build/package beside their SHA256SUMS, the folder as it is handed out.
 package:
 	sh cmake/ensure-tools.sh package
 	rm -rf build/package
@@ -48,7 +49,8 @@ package:
 	  cmake --preset $$preset && cmake --build --preset $$preset && (cd build/$$preset && cpack -G ZIP) || exit 1; \
 	  cp build/$$preset/gpiocheck-*-$$preset.zip build/package/ || exit 1; \
 	done
-	cd build/package && sha256sum gpiocheck-*.zip >SHA256SUMS && sha256sum -c SHA256SUMS
+	sh package/build-deb.sh . build/package
+	cd build/package && sha256sum gpiocheck-*.zip gpiocheck_*.deb >SHA256SUMS && sha256sum -c SHA256SUMS
 
 # Each fuzz target for FUZZ_SECONDS, from the corpus the suite has grown.
 fuzz:

@@ -3,10 +3,12 @@
 # commands and files themselves (not for package names):
 #   ensure-tools.sh run    what `make run` needs: a compiler, CMake, Ninja
 #   ensure-tools.sh package  what `make package` needs besides: the two
-#                          Windows toolchains, zip and git
+#                          Windows toolchains, zip and git; dpkg-dev,
+#                          go-md2man and libgpiod for the Debian package
 #   ensure-tools.sh test   what `make test` needs besides: GoogleTest, the
-#                          32-bit toolchain, Wine, clang, the checkers and two
-#                          locales
+#                          32-bit toolchain, Wine, clang, the checkers, two
+#                          locales, and lintian and debootstrap for the
+#                          package test
 # As root on a system with apt it installs what is missing; elsewhere it
 # prints what is missing and the packages that bring it, and fails.
 set -eu
@@ -25,6 +27,10 @@ cmd:i686-w64-mingw32-g++-win32 g++-mingw-w64-i686-win32
 cmd:x86_64-w64-mingw32-g++-win32 g++-mingw-w64-x86-64-win32
 cmd:zip zip
 cmd:git git
+cmd:dpkg-shlibdeps dpkg-dev
+cmd:go-md2man go-md2man
+cmd:pkg-config pkgconf
+file:/usr/include/gpiod.h libgpiod-dev
 "
 test_needs="
 file:/usr/include/gtest/gtest.h libgtest-dev
@@ -40,6 +46,11 @@ cmd:run-clang-tidy clang-tidy
 cmd:cppcheck cppcheck
 cmd:valgrind valgrind
 file:/usr/share/i18n/locales/ja_JP locales
+cmd:lintian lintian
+cmd:debootstrap debootstrap
+file:/usr/share/keyrings/debian-archive-keyring.gpg debian-archive-keyring
+cmd:man man-db
+cmd:col bsdextrautils
 "
 # 32-bit Wine only where 32-bit processes run; elsewhere the 32-bit Linux
 # tests need the user-mode emulator instead.

@@ -1,0 +1,131 @@
+#!/bin/sh
+# install-test.sh NEW.deb OLDER.deb: runs inside a clean Debian root, as
+# root, what an administrator does with the package, and fails at the first
+# step that does not come out as it should:
+#   1. install; the default board library; a full report against the
+#      simulated board chosen with update-alternatives; remove; purge
+#   2. install OLDER (a lower version whose sample settings differ), edit the
+#      settings, upgrade: dpkg asks before it replaces the edited file, and
+#      keeps it when told to; the board chosen stays chosen; a maker's
+#      library takes over through the alternatives; purge
+# After each purge no file of the package is left.
+set -eu
+new=$1 older=$2
+lib=/usr/lib/gpiocheck
+sim=$lib/simulator/libTovCore.so
+export LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive
+log=$(mktemp -d)
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+step() { echo "== $*"; }
+# The files of the root, less what is not a file of any package.
+files() {
+  find / -xdev \( -path /proc -o -path /tmp -o -path /dev -o -path /sys -o -path /var/log \) -prune -o -print | sort
+}
+installed_version() { dpkg-query -W -f '${Status} ${Version}' gpiocheck 2>/dev/null || true; }
+board_in_use() { update-alternatives --query gpiocheck-board | sed -n 's/^Value: //p'; }
+
+# The report a full run against the simulated board prints, with GPIO=pin
+# and DELAYTIME=500.
+report() {
+  printf '%s\n' \
+    ============================================== "DLL Version [2.4.0.17]" \
+    "BIOS Version [SIMBIOS 1.07.2 (simulated)]" "Platform [SIM-SIO-BOARD]" \
+    ============================================== "Get GPIO$1" "DELAYTIME = 500" "" \
+    "Currnet state" -------------------------------------- ESCORE_GPIO_INPUT_LOW "" \
+    "New state before delay" -------------------------------------- ESCORE_GPIO_OUTPUT_LOW "" \
+    "New state after delay" -------------------------------------- ESCORE_GPIO_OUTPUT_HIGH
+}
+# Runs gpiocheck as a user types it and wants a full report for pin $1,
+# exit status 0 and nothing on standard error.
+full_report() {
+  status=0
+  gpiocheck >"$log/out" 2>"$log/err" </dev/null || status=$?
+  [ "$status" -eq 0 ] || fail "gpiocheck exited with $status: $(cat "$log/err")"
+  [ ! -s "$log/err" ] || fail "gpiocheck wrote on standard error: $(cat "$log/err")"
+  report "$1" >"$log/expected"
+  cmp -s "$log/out" "$log/expected" || { diff "$log/expected" "$log/out" >&2; fail "gpiocheck's report is not the full run for pin $1"; }
+  echo "gpiocheck: a full report for pin $1, status 0"
+}
+# After a purge: no file that was not there before the install.
+purged_clean() {
+  files >"$log/after"
+  comm -13 "$1" "$log/after" >"$log/left"
+  [ ! -s "$log/left" ] || { cat "$log/left" >&2; fail "purge left files behind"; }
+  [ -z "$(installed_version)" ] || fail "dpkg still knows gpiocheck: $(installed_version)"
+  echo "purge: nothing of the package left"
+}
+
+version=$(dpkg-deb -f "$new" Version)
+files >"$log/before"
+
+step "install $new"
+dpkg -i "$new"
+installed_version | grep -qx "install ok installed $version" || fail "not installed: $(installed_version)"
+[ "$(readlink -f /usr/bin/gpiocheck)" = $lib/gpiocheck ] || fail "/usr/bin/gpiocheck does not lead to $lib/gpiocheck"
+dpkg-query -W -f '${Conffiles}\n' gpiocheck | grep -q '^ /etc/gpiocheck/GPIOSet.ini [0-9a-f]\{32\}$' \
+  || fail "/etc/gpiocheck/GPIOSet.ini is not a configuration file of the package"
+default=$sim
+[ ! -e $lib/gpio/libTovCore.so ] || default=$lib/gpio/libTovCore.so
+update-alternatives --query gpiocheck-board | grep -qx 'Status: auto' || fail "the board library is not chosen automatically"
+[ "$(board_in_use)" = "$default" ] || fail "the default board library is $(board_in_use), expected $default"
+echo "board library by default: $default"
+update-alternatives --set gpiocheck-board $sim
+[ "$(readlink -f $lib/libTovCore.so)" = $sim ] || fail "$lib/libTovCore.so does not lead to the simulator"
+full_report 5
+
+step "remove"
+dpkg --remove gpiocheck
+for gone in /usr/bin/gpiocheck $lib; do
+  [ ! -e $gone ] && [ ! -L $gone ] || fail "$gone is still there after remove"
+done
+! update-alternatives --query gpiocheck-board >/dev/null 2>&1 || fail "the alternatives still know gpiocheck-board"
+[ -f /etc/gpiocheck/GPIOSet.ini ] || fail "remove took the settings, which only purge may take"
+step "purge"
+dpkg --purge gpiocheck
+purged_clean "$log/before"
+
+older_version=$(dpkg-deb -f "$older" Version)
+step "install $older_version, edit the settings, choose the simulator"
+dpkg -i "$older"
+update-alternatives --set gpiocheck-board $sim
+sed -i 's/^GPIO=.*/GPIO=7/' /etc/gpiocheck/GPIOSet.ini
+cp /etc/gpiocheck/GPIOSet.ini "$log/edited"
+full_report 7
+
+step "upgrade to $version with no answer at hand: dpkg must ask"
+status=0
+dpkg -i "$new" </dev/null >"$log/upgrade" 2>&1 || status=$?
+cat "$log/upgrade"
+[ "$status" -ne 0 ] || fail "dpkg replaced or kept the edited settings without asking"
+grep -q "Configuration file '/etc/gpiocheck/GPIOSet.ini'" "$log/upgrade" || fail "dpkg did not ask about /etc/gpiocheck/GPIOSet.ini"
+step "answer: keep the edited settings"
+dpkg --configure --force-confold gpiocheck </dev/null
+installed_version | grep -qx "install ok installed $version" || fail "not upgraded: $(installed_version)"
+cmp -s /etc/gpiocheck/GPIOSet.ini "$log/edited" || fail "the upgrade did not keep the edited settings"
+dpkg-deb -x "$new" "$log/new"
+cmp -s /etc/gpiocheck/GPIOSet.ini.dpkg-dist "$log/new/etc/gpiocheck/GPIOSet.ini" \
+  || fail "the new sample settings are not beside the kept ones as GPIOSet.ini.dpkg-dist"
+[ "$(board_in_use)" = $sim ] || fail "the upgrade did not keep the chosen board library: $(board_in_use)"
+update-alternatives --query gpiocheck-board | grep -qx 'Status: manual' || fail "the upgrade undid the administrator's choice"
+full_report 7
+
+step "a maker's library takes over through the alternatives"
+mkdir -p /opt/board
+cp $sim /opt/board/libTovCore.so
+update-alternatives --install $lib/libTovCore.so gpiocheck-board /opt/board/libTovCore.so 100
+update-alternatives --auto gpiocheck-board
+[ "$(board_in_use)" = /opt/board/libTovCore.so ] || fail "the maker's library is not in use: $(board_in_use)"
+dpkg --verify gpiocheck >"$log/verify" || true
+! grep -v ' c /etc/gpiocheck/GPIOSet.ini$' "$log/verify" || fail "a file of the package changed"
+full_report 7
+update-alternatives --remove gpiocheck-board /opt/board/libTovCore.so
+rm -r /opt/board
+
+step "purge"
+dpkg --purge gpiocheck
+purged_clean "$log/before"
+echo "install test passed"

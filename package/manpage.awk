@@ -1,0 +1,108 @@
+# awk -v version=V -v date=D -f manpage.awk README.md gpiocheck.1.md
+# Writes the manual page's markdown: the frame (the second file) with each
+# directive line replaced by text of the README (the first file), so the
+# words a user reads there and in the manual page are the same words:
+#   @README intro@          the paragraphs before the first section
+#   @README section TITLE@  the section "## TITLE", less the paragraphs about
+#                           the build tree (those naming build/), which a
+#                           packaged install has not
+#   @README block TITLE@    the first indented block of that section
+#   @README stderr@         every line on standard error the README shows
+# A directive that finds nothing is an error: a renamed section must not
+# leave a hole in the manual page.
+function fail(message) {
+  print "manpage.awk: " message > "/dev/stderr"
+  failed = 1
+  exit 1
+}
+# The README's lines from..to as paragraphs, with those that name build/
+# left out when asked.
+function paragraphs(from, to, drop_build,    i, text, out, keep) {
+  out = ""
+  text = ""
+  for (i = from; i <= to + 1; i++) {
+    if (i > to || readme[i] ~ /^[ \t]*$/) {
+      if (text != "") {
+        keep = !(drop_build && text ~ /build\//)
+        if (keep) out = out text "\n"
+      }
+      text = ""
+      continue
+    }
+    if (text == "" && out != "") text = "\n"
+    text = text readme[i] "\n"
+  }
+  return out
+}
+# The first and last line of the section titled `title`, in first/last.
+function find_section(title,    i) {
+  first = 0
+  for (i = 1; i <= lines; i++) {
+    if (readme[i] == "## " title) {
+      first = i + 1
+      continue
+    }
+    if (first && readme[i] ~ /^## /) break
+  }
+  last = i - 1
+  if (!first) fail("README.md has no section \"## " title "\"")
+}
+NR == FNR {
+  readme[++lines] = $0
+  next
+}
+{
+  gsub(/@VERSION@/, version)
+  gsub(/@DATE@/, date)
+}
+$0 == "@README intro@" {
+  for (i = 2; i <= lines && readme[i] !~ /^## /; i++) {}
+  text = paragraphs(2, i - 1, 0)
+  if (text == "") fail("README.md has no opening paragraphs")
+  printf "%s", text
+  next
+}
+/^@README section .*@$/ {
+  title = substr($0, 17, length($0) - 17)
+  find_section(title)
+  text = paragraphs(first, last, 1)
+  if (text == "") fail("README.md's section \"" title "\" is empty")
+  printf "%s", text
+  next
+}
+/^@README block .*@$/ {
+  title = substr($0, 15, length($0) - 15)
+  find_section(title)
+  start = 0
+  end = 0
+  for (i = first; i <= last; i++) {
+    if (readme[i] ~ /^    /) {
+      if (!start) start = i
+      end = i
+    } else if (start && readme[i] !~ /^[ \t]*$/) {
+      break
+    }
+  }
+  if (!start) fail("README.md's section \"" title "\" has no indented block")
+  for (i = start; i <= end; i++) print readme[i]
+  next
+}
+$0 == "@README stderr@" {
+  count = 0
+  for (i = 1; i <= lines; i++) {
+    if (readme[i] !~ /^ +gpiocheck: /) continue
+    line = readme[i]
+    sub(/^ +/, "", line)
+    if (seen[line]++) continue
+    if (count++) print ""
+    print "    " line
+  }
+  if (!count) fail("README.md shows no line on standard error")
+  next
+}
+/^@README/ {
+  fail("unknown directive " $0)
+}
+{
+  print
+}

@@ -1,0 +1,124 @@
+#!/bin/sh
+# test-deb.sh SOURCE WORK with-gpio|simulator-only: the package test. Builds the package as
+# `make package` does and checks it with Debian's own tools:
+#   1. its dependencies, as dpkg-shlibdeps computed them;
+#   2. lintian: no error and no warning (overrides carry their reason);
+#   3. the same bytes from a copy of the sources in another folder, built
+#      by another umask in another time zone;
+#   4. install-test.sh in a clean Debian 12 root: install, a full report,
+#      an upgrade that keeps the edited settings, remove, purge.
+# WORK is a scratch folder of the test's; the Debian 12 root is made once
+# into SOURCE/build/debroot and kept. with-gpio: the tree builds the GPIO
+# library, and the package must have it. Needs root (chroot, mounts): it
+# says so and reports itself skipped (77) elsewhere.
+set -eu
+source=$(cd "$1" && pwd)
+mkdir -p "$2"
+work=$(cd "$2" && pwd)
+boards=$3
+if [ "$(id -u)" -ne 0 ]; then
+  echo "the package test needs root (debootstrap, chroot, mounts): skipped"
+  exit 77
+fi
+here=$source/package
+export LC_ALL=C.UTF-8
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+echo "== build"
+deb=$(sh "$here/build-deb.sh" "$source" "$work/out")
+version=$(dpkg-deb -f "$deb" Version)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$deb: Version $version, Depends $depends"
+
+echo "== dependencies"
+# The versions are dpkg-shlibdeps' own; here only who is named.
+echo "$depends" | grep -q '^libc6 (>= [0-9.]*)' || fail "Depends does not name libc6 at a version: $depends"
+rm -rf "$work/unpacked"
+dpkg-deb -c "$deb" >"$work/contents"
+if [ "$boards" = with-gpio ]; then
+  grep -q ' \./usr/lib/gpiocheck/gpio/libTovCore\.so$' "$work/contents" || fail "the GPIO library was built but is not in the package"
+  echo "$depends" | grep -q 'libgpiod2 (>= [0-9.]*)' || fail "the GPIO library is in, but Depends does not name libgpiod2: $depends"
+fi
+
+echo "== lintian"
+# Not as root, which lintian advises against; the package is readable.
+lintian_user=""
+[ "$(id -u)" -ne 0 ] || lintian_user="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+cp "$deb" "$work/lintian.deb"
+chmod 0644 "$work/lintian.deb"
+# shellcheck disable=SC2086
+if ! (cd / && env HOME=/nonexistent TMPDIR=/tmp $lintian_user lintian --fail-on error,warning \
+        --display-info --pedantic --show-overrides "$work/lintian.deb"); then
+  fail "lintian found errors or warnings"
+fi
+echo "lintian: no error, no warning"
+
+echo "== the manual page"
+# What a user reads: its sections, and every line on standard error that
+# README.md shows (lintian has checked it with man's own warnings).
+dpkg-deb -x "$deb" "$work/unpacked"
+MANWIDTH=100 man -l "$work/unpacked/usr/share/man/man1/gpiocheck.1.gz" 2>&1 | col -b >"$work/gpiocheck.1.txt"
+for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "THE BOARD LIBRARY" SETTINGS "STANDARD ERROR" "EXIT STATUS" FILES EXAMPLE; do
+  grep -qx "$heading" "$work/gpiocheck.1.txt" || fail "the manual page has no section $heading"
+done
+sed -n 's/^ *\(gpiocheck: .*\)$/\1/p' "$source/README.md" | sort -u >"$work/stderr-lines"
+[ -s "$work/stderr-lines" ] || fail "README.md shows no line on standard error"
+while IFS= read -r line; do
+  grep -qF -- "$line" "$work/gpiocheck.1.txt" || fail "the manual page does not show: $line"
+done <"$work/stderr-lines"
+# A section that README.md no longer has stops the build, not the page.
+if printf '# gpiocheck\n\nText.\n' | awk -v version=0 -v date=0 -f "$here/manpage.awk" - "$here/gpiocheck.1.md" >/dev/null 2>&1; then
+  fail "manpage.awk made a page from a README.md without the sections it takes"
+fi
+echo "the manual page: $(wc -l <"$work/gpiocheck.1.txt") lines, every section, $(wc -l <"$work/stderr-lines") lines on standard error"
+
+echo "== the same bytes from another folder"
+# The working tree's files, as they are, into a folder of another name;
+# kept between runs with the files' times, so its build is incremental.
+copy=$work/elsewhere/gpiocheck-built-again
+mkdir -p "$copy"
+(cd "$source" && git -c safe.directory="$source" ls-files -z --cached --others --exclude-standard |
+  tar --null --ignore-failed-read -T - -cf -) 2>/dev/null | tar -xf - -C "$copy"
+epoch=$(git -c safe.directory="$source" -C "$source" log -1 --no-show-signature --format=%ct)
+again=$(umask 077 && env SOURCE_DATE_EPOCH="$epoch" TZ=Asia/Tokyo sh "$copy/package/build-deb.sh" "$copy" "$work/again")
+if ! cmp "$deb" "$again"; then
+  dpkg-deb -I "$deb" md5sums >"$work/md5sums.first" 2>/dev/null || true
+  dpkg-deb -I "$again" md5sums >"$work/md5sums.again" 2>/dev/null || true
+  diff "$work/md5sums.first" "$work/md5sums.again" >&2 || true
+  fail "$again, built in $copy, has other bytes than $deb"
+fi
+echo "$again: the same bytes ($(sha256sum "$deb" | cut -c1-16)...)"
+
+echo "== install test in a clean Debian 12 root"
+# An older version to upgrade from: the same files, a lower version and a
+# sample settings file that differs, as when a release changes the sample.
+older=$work/older
+rm -rf "$older" "$older.deb"
+dpkg-deb -R "$deb" "$older"
+sed -i "s/^Version: .*/Version: $version~older/" "$older/DEBIAN/control"
+printf '; the older sample\n' >>"$older/etc/gpiocheck/GPIOSet.ini"
+(cd "$older" && find . -type f ! -path './DEBIAN/*' -printf '%P\n' | sort | xargs md5sum) >"$older/DEBIAN/md5sums"
+dpkg-deb --root-owner-group --build "$older" "$older.deb" >/dev/null
+
+root=$source/build/debroot/bookworm
+sh "$here/debroot.sh" "$root"
+layer=$work/layer
+rm -rf "$layer"
+mkdir -p "$layer/upper" "$layer/work" "$layer/merged"
+# A mount namespace of its own: the overlay on the kept root and /proc go
+# away with the test, whatever way it ends; the kept root stays clean.
+unshare --mount --propagation private sh -euc '
+  mount -t overlay overlay -o "lowerdir=$1,upperdir=$2/upper,workdir=$2/work" "$2/merged"
+  mount -t proc proc "$2/merged/proc"
+  cp "$3" "$2/merged/tmp/gpiocheck.deb"
+  cp "$4" "$2/merged/tmp/gpiocheck-older.deb"
+  cp "$5" "$2/merged/tmp/install-test.sh"
+  exec chroot "$2/merged" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+    /bin/sh /tmp/install-test.sh /tmp/gpiocheck.deb /tmp/gpiocheck-older.deb
+' sh "$root" "$layer" "$deb" "$older.deb" "$here/install-test.sh"
+rm -rf "$layer"
+echo "package test passed"
