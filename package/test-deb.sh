@@ -50,12 +50,16 @@ lintian_user=""
 [ "$(id -u)" -ne 0 ] || lintian_user="setpriv --reuid=nobody --regid=nogroup --clear-groups"
 cp "$deb" "$work/lintian.deb"
 chmod 0644 "$work/lintian.deb"
+# Every tag is shown; errors and warnings fail, and so does any hardening
+# tag, which lintian gives only as information where a flag is missing.
+status=0
 # shellcheck disable=SC2086
-if ! (cd / && env HOME=/nonexistent TMPDIR=/tmp $lintian_user lintian --fail-on error,warning \
-        --display-info --pedantic --show-overrides "$work/lintian.deb"); then
-  fail "lintian found errors or warnings"
-fi
-echo "lintian: no error, no warning"
+(cd / && env HOME=/nonexistent TMPDIR=/tmp $lintian_user lintian --fail-on error,warning \
+  --display-info --display-experimental --pedantic --show-overrides "$work/lintian.deb") >"$work/lintian.log" 2>&1 || status=$?
+cat "$work/lintian.log"
+[ "$status" -eq 0 ] || fail "lintian found errors or warnings"
+! grep -q ' hardening-' "$work/lintian.log" || fail "lintian found a program built without a hardening flag"
+echo "lintian: no error, no warning, no hardening tag"
 
 echo "== the manual page"
 # What a user reads: its sections, and every line on standard error that
@@ -70,9 +74,20 @@ sed -n 's/^ *\(gpiocheck: .*\)$/\1/p' "$source/README.md" | sort -u >"$work/stde
 while IFS= read -r line; do
   grep -qF -- "$line" "$work/gpiocheck.1.txt" || fail "the manual page does not show: $line"
 done <"$work/stderr-lines"
-# A section that README.md no longer has stops the build, not the page.
-if printf '# gpiocheck\n\nText.\n' | awk -v version=0 -v date=0 -f "$here/manpage.awk" - "$here/gpiocheck.1.md" >/dev/null 2>&1; then
-  fail "manpage.awk made a page from a README.md without the sections it takes"
+# What the page takes from README.md and README.md no longer has stops the
+# build, instead of leaving a hole in the page: each section taken, renamed
+# away in turn, and the lines on standard error, left out.
+sed -n 's/^@README \(section\|block\) \(.*\)@$/\2/p' "$here/gpiocheck.1.md" | sort -u >"$work/taken"
+[ -s "$work/taken" ] || fail "the manual page takes no section of README.md"
+while IFS= read -r title; do
+  sed "s/^## $title\$/## Renamed away/" "$source/README.md" >"$work/README.without"
+  if awk -v version=0 -v date=0 -f "$here/manpage.awk" "$work/README.without" "$here/gpiocheck.1.md" >/dev/null 2>&1; then
+    fail "manpage.awk made a page from a README.md without the section \"$title\""
+  fi
+done <"$work/taken"
+grep -v '^ *gpiocheck: ' "$source/README.md" >"$work/README.without"
+if awk -v version=0 -v date=0 -f "$here/manpage.awk" "$work/README.without" "$here/gpiocheck.1.md" >/dev/null 2>&1; then
+  fail "manpage.awk made a page from a README.md that shows no line on standard error"
 fi
 echo "the manual page: $(wc -l <"$work/gpiocheck.1.txt") lines, every section, $(wc -l <"$work/stderr-lines") lines on standard error"
 
