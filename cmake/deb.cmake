@@ -1,14 +1,16 @@
 # The Debian package (package/build-deb.sh builds this tree with Debian's
 # flags and then the `deb` target). The GPIO board library is the default
-# where it is built; the simulated board is always there.
+# where it is built; the simulated board is always there. Each board is
+# NAME=LIBRARY:PRIORITY:PROFILE, the profile the file it reads beside the
+# program.
 if(WIN32 OR CMAKE_CROSSCOMPILING)
   return()
 endif()
 set(GPIOCHECK_DEB_DIR ${CMAKE_BINARY_DIR} CACHE PATH "Where the deb target writes the package")
-set(boards simulator=$<TARGET_FILE:TovCore>:10)
+set(boards simulator=$<TARGET_FILE:TovCore>:10:TovCoreSim.ini)
 set(programs gpiocheck TovCore)
 if(TARGET TovCoreGpio)
-  list(PREPEND boards gpio=$<TARGET_FILE:TovCoreGpio>:50)
+  list(PREPEND boards gpio=$<TARGET_FILE:TovCoreGpio>:50:TovCoreGpio.ini)
   list(APPEND programs TovCoreGpio)
 endif()
 add_custom_target(deb

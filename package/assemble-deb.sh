@@ -1,5 +1,5 @@
 #!/bin/sh
-# assemble-deb.sh SOURCE STAGE OUTDIR VERSION PROGRAM BOARD=LIBRARY:PRIORITY...
+# assemble-deb.sh SOURCE STAGE OUTDIR VERSION PROGRAM BOARD=LIBRARY:PRIORITY:PROFILE...
 # Writes OUTDIR/gpiocheck_VERSION_ARCH.deb from the built program and board
 # libraries, with Debian's own tools: dpkg-shlibdeps for the dependencies,
 # dpkg-gencontrol for the control file, dpkg-deb for the archive. STAGE is
@@ -12,9 +12,11 @@
 # the program looks for libTovCore.so and GPIOSet.ini beside its real file;
 # /usr/bin/gpiocheck a link to it; the settings a configuration file in
 # /etc/gpiocheck, reached by a link beside the program; libTovCore.so a link
-# kept by update-alternatives, the highest PRIORITY the default.
+# kept by update-alternatives, the highest PRIORITY the default; each board
+# library's PROFILE, which it reads beside the program, a link into
+# /etc/gpiocheck.
 set -eu
-[ $# -ge 6 ] || { echo "usage: assemble-deb.sh SOURCE STAGE OUTDIR VERSION PROGRAM BOARD=LIBRARY:PRIORITY..." >&2; exit 2; }
+[ $# -ge 6 ] || { echo "usage: assemble-deb.sh SOURCE STAGE OUTDIR VERSION PROGRAM BOARD=LIBRARY:PRIORITY:PROFILE..." >&2; exit 2; }
 source=$1 stage=$2 outdir=$3 version=$4 program=$5
 shift 5
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,8 +46,12 @@ install -m 0755 "$program" "$lib/gpiocheck"
 boards="" names=""
 for board in "$@"; do
   name=${board%%=*} rest=${board#*=}
-  library=${rest%:*} priority=${rest##*:}
+  library=${rest%%:*} rest=${rest#*:}
+  priority=${rest%%:*} profile=${rest#*:}
   mkdir -p "$lib/$name"
+  # A board library's profile, read beside the program when there is one:
+  # a link to where the administrator puts it. The package has none.
+  ln -s "/etc/gpiocheck/$profile" "$lib/$profile"
   install -m 0644 "$library" "$lib/$name/libTovCore.so"
   "$strip" --remove-section=.comment --remove-section=.note --strip-unneeded "$lib/$name/libTovCore.so"
   boards="$boards$name $priority

@@ -47,7 +47,7 @@ full_report() {
   [ "$status" -eq 0 ] || fail "gpiocheck exited with $status: $(cat "$log/err")"
   [ ! -s "$log/err" ] || fail "gpiocheck wrote on standard error: $(cat "$log/err")"
   report "$1" >"$log/expected"
-  cmp -s "$log/out" "$log/expected" || { diff "$log/expected" "$log/out" >&2; fail "gpiocheck's report is not the full run for pin $1"; }
+  cmp -s "$log/out" "$log/expected" || { diff "$log/expected" "$log/out" >&2 || true; fail "gpiocheck's report is not the full run for pin $1"; }
   echo "gpiocheck: a full report for pin $1, status 0"
 }
 # After a purge: no file that was not there before the install.
@@ -76,6 +76,14 @@ echo "board library by default: $default"
 update-alternatives --set gpiocheck-board $sim
 [ "$(readlink -f $lib/libTovCore.so)" = $sim ] || fail "$lib/libTovCore.so does not lead to the simulator"
 full_report 5
+# The simulator's profile where an administrator puts it: a board that
+# refuses to start.
+printf '[FAIL]\nInit=0x101\n' >/etc/gpiocheck/TovCoreSim.ini
+gpiocheck >"$log/out" 2>"$log/err" </dev/null || fail "gpiocheck failed with the simulator's profile"
+printf '%s\n' ============================================== "DLL Version [2.4.0.17]" "(0x0101) ERRLIB_PLATFORM_UNSUPPORT" >"$log/expected"
+cmp -s "$log/out" "$log/expected" || { diff "$log/expected" "$log/out" >&2 || true; fail "the simulator did not read /etc/gpiocheck/TovCoreSim.ini"; }
+echo "gpiocheck: the simulator read its profile from /etc/gpiocheck"
+rm /etc/gpiocheck/TovCoreSim.ini
 
 step "remove"
 dpkg --remove gpiocheck
