@@ -238,6 +238,12 @@ struct EndToEnd : testing::Test {
 
   std::vector<std::string> Calls() { return TraceCalls(home / "trace.log"); }
 
+  // The last call traced, or a text that says there was none.
+  std::string LastCall() {
+    const std::vector<std::string> calls = Calls();
+    return calls.empty() ? "<no call>" : calls.back();
+  }
+
   uint64_t Stamp(const std::string& call) {
     const uint64_t stamp = TraceStamp(home / "trace.log", call);
     EXPECT_NE(stamp, 0u) << "no " << call << " in the trace";
@@ -418,7 +424,7 @@ TEST_F(EndToEnd, FailedInitEndsTheRunWithStatusZero) {
   const Result result = Run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, std::string(kBanner) + "DLL Version [1.2.3.4]\n(0x0104) ERRLIB_LIB_INIT_FAIL\n");
-  EXPECT_EQ(Calls().back(), "TovLibDllUnInit");
+  EXPECT_EQ(LastCall(), "TovLibDllUnInit") << Errors();
 }
 
 // The interrupts a platform turns into a stop: Wine turns SIGINT into the
@@ -703,7 +709,7 @@ TEST_F(EndToEnd, BooleanResultsAreReadFromTheLowByteOnly) {
   result = Run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, std::string(kBanner) + "DLL Version [1.2.3.4]\n(0x0104) ERRLIB_LIB_INIT_FAIL\n");
-  EXPECT_EQ(Calls().back(), "TovLibDllUnInit");
+  EXPECT_EQ(LastCall(), "TovLibDllUnInit") << Errors();
 }
 
 TEST_F(EndToEnd, FolderNameOutsideTheWindowsCodePageStillFindsTheSettings) {
