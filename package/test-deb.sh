@@ -4,7 +4,7 @@
 #   1. its dependencies, as dpkg-shlibdeps computed them;
 #   2. lintian: no error and no warning (overrides carry their reason);
 #   3. the same bytes from a copy of the sources in another folder, built
-#      by another umask in another time zone;
+#      by another user with another umask in another time zone;
 #   4. install-test.sh in a clean Debian 12 root: install, a full report,
 #      an upgrade that keeps the edited settings, remove, purge.
 # WORK is a scratch folder of the test's; the Debian 12 root is made once
@@ -99,7 +99,12 @@ mkdir -p "$copy"
 (cd "$source" && git -c safe.directory="$source" ls-files -z --cached --others --exclude-standard |
   tar --null --ignore-failed-read -T - -cf -) 2>/dev/null | tar -xf - -C "$copy"
 epoch=$(git -c safe.directory="$source" -C "$source" log -1 --no-show-signature --format=%ct)
-again=$(umask 077 && env SOURCE_DATE_EPOCH="$epoch" TZ=Asia/Tokyo sh "$copy/package/build-deb.sh" "$copy" "$work/again")
+# By another user too, the user nobody, whose files dpkg-deb must still
+# give to root.
+mkdir -p "$work/again"
+chown -R nobody:nogroup "$copy" "$work/again"
+again=$(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent SOURCE_DATE_EPOCH="$epoch" TZ=Asia/Tokyo \
+  sh -c 'umask 077 && exec sh "$0/package/build-deb.sh" "$0" "$1"' "$copy" "$work/again")
 if ! cmp "$deb" "$again"; then
   dpkg-deb -I "$deb" md5sums >"$work/md5sums.first" 2>/dev/null || true
   dpkg-deb -I "$again" md5sums >"$work/md5sums.again" 2>/dev/null || true
