@@ -88,7 +88,7 @@ rm /etc/gpiocheck/TovCoreSim.ini
 step "remove"
 dpkg --remove gpiocheck
 for gone in /usr/bin/gpiocheck $lib; do
-  [ ! -e $gone ] && [ ! -L $gone ] || fail "$gone is still there after remove"
+  if [ -e "$gone" ] || [ -L "$gone" ]; then fail "$gone is still there after remove"; fi
 done
 ! update-alternatives --query gpiocheck-board >/dev/null 2>&1 || fail "the alternatives still know gpiocheck-board"
 [ -f /etc/gpiocheck/GPIOSet.ini ] || fail "remove took the settings, which only purge may take"
