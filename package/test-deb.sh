@@ -27,6 +27,19 @@ fail() {
   echo "FAILED: $*" >&2
   exit 1
 }
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent "$@"; }
+
+# Lintian and the second build run as the user nobody, who must reach their
+# files: where the checkout's folders shut others out, a folder in /tmp
+# serves instead (and the second build starts from nothing each time).
+shared=$work/shared
+mkdir -p "$shared"
+chmod 0755 "$shared"
+if ! as_nobody test -x "$shared"; then
+  shared=$(mktemp -d /tmp/gpiocheck-package-test.XXXXXX)
+  chmod 0755 "$shared"
+  trap 'rm -rf "$shared"' EXIT
+fi
 
 echo "== build"
 deb=$(sh "$here/build-deb.sh" "$source" "$work/out")
@@ -45,17 +58,14 @@ if [ "$boards" = with-gpio ]; then
 fi
 
 echo "== lintian"
-# Not as root, which lintian advises against; the package is readable.
-lintian_user=""
-[ "$(id -u)" -ne 0 ] || lintian_user="setpriv --reuid=nobody --regid=nogroup --clear-groups"
-cp "$deb" "$work/lintian.deb"
-chmod 0644 "$work/lintian.deb"
+# Not as root, which lintian advises against.
+cp "$deb" "$shared/lintian.deb"
+chmod 0644 "$shared/lintian.deb"
 # Every tag is shown; errors and warnings fail, and so does any hardening
 # tag, which lintian gives only as information where a flag is missing.
 status=0
-# shellcheck disable=SC2086
-(cd / && env HOME=/nonexistent TMPDIR=/tmp $lintian_user lintian --fail-on error,warning \
-  --display-info --display-experimental --pedantic --show-overrides "$work/lintian.deb") >"$work/lintian.log" 2>&1 || status=$?
+(cd / && as_nobody TMPDIR=/tmp lintian --fail-on error,warning --display-info --display-experimental \
+  --pedantic --show-overrides "$shared/lintian.deb") >"$work/lintian.log" 2>&1 || status=$?
 cat "$work/lintian.log"
 [ "$status" -eq 0 ] || fail "lintian found errors or warnings"
 ! grep -q ' hardening-' "$work/lintian.log" || fail "lintian found a program built without a hardening flag"
@@ -94,17 +104,17 @@ echo "the manual page: $(wc -l <"$work/gpiocheck.1.txt") lines, every section, $
 echo "== the same bytes from another folder"
 # The working tree's files, as they are, into a folder of another name;
 # kept between runs with the files' times, so its build is incremental.
-copy=$work/elsewhere/gpiocheck-built-again
+copy=$shared/elsewhere/gpiocheck-built-again
 mkdir -p "$copy"
 (cd "$source" && git -c safe.directory="$source" ls-files -z --cached --others --exclude-standard |
   tar --null --ignore-failed-read -T - -cf -) 2>/dev/null | tar -xf - -C "$copy"
 epoch=$(git -c safe.directory="$source" -C "$source" log -1 --no-show-signature --format=%ct)
 # By another user too, the user nobody, whose files dpkg-deb must still
 # give to root.
-mkdir -p "$work/again"
-chown -R nobody:nogroup "$copy" "$work/again"
-again=$(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent SOURCE_DATE_EPOCH="$epoch" TZ=Asia/Tokyo \
-  sh -c 'umask 077 && exec sh "$0/package/build-deb.sh" "$0" "$1"' "$copy" "$work/again")
+mkdir -p "$shared/again"
+chown -R nobody:nogroup "$shared/elsewhere" "$shared/again"
+again=$(as_nobody SOURCE_DATE_EPOCH="$epoch" TZ=Asia/Tokyo \
+  sh -c 'umask 077 && exec sh "$0/package/build-deb.sh" "$0" "$1"' "$copy" "$shared/again")
 if ! cmp "$deb" "$again"; then
   dpkg-deb -I "$deb" md5sums >"$work/md5sums.first" 2>/dev/null || true
   dpkg-deb -I "$again" md5sums >"$work/md5sums.again" 2>/dev/null || true
