@@ -1,0 +1,412 @@
+// The board library on Linux's own GPIO drivers: the Super I/O's banks as
+// the kernel's GPIO chips, driven through the GPIO character device, and
+// the firmware's texts from the kernel's DMI attributes.
+#include <dirent.h>
+#include <errno.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "boardgpio/lines.h"
+#include "platform/profile.h"
+#include "run/tovcore.h"
+
+namespace {
+
+// The consumer name the kernel shows for the lines we hold (gpioinfo).
+const char kConsumer[] = "gpiocheck";
+// Names the chips where the default rule does not fit, beside the program.
+const char kProfileName[] = "TovCoreGpio.ini";
+const char kDmiDirectory[] = "/sys/class/dmi/id/";
+const char kDefaultLabel[] = "gpio-f7188x-";
+const int32_t kBitsPerBank = 8;
+// Pins are numbered bank * 10 + bit, as the manuals write GPIO74.
+const int32_t kPinsPerBank = 10;
+const int32_t kMaxBanks = 100;
+const size_t kMaxChips = 256;
+const size_t kMaxHeld = 64;
+const size_t kTextCapacity = 256;
+
+// A bank of eight pins: lines `first` to `first + count - 1` of a chip.
+struct Bank {
+  LinesChip* chip;  // null: no chip has this bank
+  uint32_t first;
+  uint32_t count;
+  bool ambiguous;  // named by more than one chip: names no line
+};
+
+struct Held {
+  LinesChip* chip;
+  uint32_t offset;
+  bool output;
+};
+
+struct Library {
+  bool initialized;
+  int32_t lastError;
+  LinesChip* chips[kMaxChips];  // every chip opened, closed at the end
+  size_t chipCount;
+  Bank banks[kMaxBanks];
+  Held held[kMaxHeld];
+  size_t heldCount;
+};
+
+Library g_library;
+
+bool Fail(int32_t code) {
+  g_library.lastError = code;
+  return false;
+}
+
+bool Succeed() {
+  g_library.lastError = ERRLIB_SUCCESS;
+  return true;
+}
+
+// --- Which chip holds which bank ---
+
+// A number made of decimal digits only, below kMaxBanks; -1 otherwise.
+int32_t BankNumber(const char* text) {
+  if (text[0] == '\0' || strlen(text) > 2) return -1;
+  int32_t number = 0;
+  for (const char* at = text; *at != '\0'; ++at) {
+    if (*at < '0' || *at > '9') return -1;
+    number = number * 10 + (*at - '0');
+  }
+  return number;
+}
+
+void NameBank(int32_t bank, LinesChip* chip, uint32_t first) {
+  Bank& slot = g_library.banks[bank];
+  if (slot.chip != nullptr) slot.ambiguous = true;
+  slot.chip = chip;
+  slot.first = first;
+  const uint32_t lines = LinesCount(chip);
+  const uint32_t left = first < lines ? lines - first : 0;
+  slot.count = left < static_cast<uint32_t>(kBitsPerBank) ? left : static_cast<uint32_t>(kBitsPerBank);
+}
+
+// The Fintek/Nuvoton driver labels its chips gpio-f7188x-0, -1, ... in the
+// order of its bank table. For most Super I/Os the label's number is the
+// bank's; the F81804 has banks 0, 1, 2, 5, 6, 7 and 9, labelled -0 to -6,
+// and is told apart by its seven chips of eight lines each.
+void NameDefaultBanks() {
+  LinesChip* byIndex[kMaxBanks] = {};
+  int32_t indexCount = 0;
+  bool allEight = true;
+  for (size_t i = 0; i < g_library.chipCount; ++i) {
+    LinesChip* chip = g_library.chips[i];
+    const char* label = LinesLabel(chip);
+    if (strncmp(label, kDefaultLabel, sizeof kDefaultLabel - 1) != 0) continue;
+    const int32_t index = BankNumber(label + sizeof kDefaultLabel - 1);
+    if (index < 0) continue;
+    byIndex[index] = chip;
+    if (index + 1 > indexCount) indexCount = index + 1;
+    if (LinesCount(chip) != static_cast<uint32_t>(kBitsPerBank)) allEight = false;
+  }
+  static const int32_t kF81804Banks[] = {0, 1, 2, 5, 6, 7, 9};
+  const int32_t layout = static_cast<int32_t>(sizeof kF81804Banks / sizeof kF81804Banks[0]);
+  bool f81804 = indexCount == layout && allEight;
+  for (int32_t index = 0; index < indexCount; ++index) f81804 = f81804 && byIndex[index] != nullptr;
+  for (int32_t index = 0; index < indexCount; ++index) {
+    if (byIndex[index] != nullptr) NameBank(f81804 ? kF81804Banks[index] : index, byIndex[index], 0);
+  }
+}
+
+LinesChip* ChipLabelled(const char* label) {
+  for (size_t i = 0; i < g_library.chipCount; ++i) {
+    if (strcmp(LinesLabel(g_library.chips[i]), label) == 0) return g_library.chips[i];
+  }
+  return nullptr;
+}
+
+bool LabelIsUnique(const char* label) {
+  size_t count = 0;
+  for (size_t i = 0; i < g_library.chipCount; ++i) {
+    if (strcmp(LinesLabel(g_library.chips[i]), label) == 0) ++count;
+  }
+  return count == 1;
+}
+
+// [BANKS] 7=label or 7=label:first, one key a bank: the bank's bits are
+// the chip's lines from `first` on.
+void NameProfileBanks(const char* data, size_t size) {
+  for (int32_t bank = 0; bank < kMaxBanks; ++bank) {
+    char key[8];
+    char value[kProfileShownLength + 1];
+    snprintf(key, sizeof key, "%d", static_cast<int>(bank));
+    if (!ProfileFindValue(data, size, "BANKS", key, value, sizeof value)) continue;
+    uint32_t first = 0;
+    char* colon = strrchr(value, ':');
+    if (colon != nullptr) {
+      const int32_t number = BankNumber(colon + 1);
+      if (number < 0) continue;
+      first = static_cast<uint32_t>(number);
+      *colon = '\0';
+    }
+    LinesChip* chip = ChipLabelled(value);
+    if (chip == nullptr) continue;
+    NameBank(bank, chip, first);
+    if (!LabelIsUnique(value)) g_library.banks[bank].ambiguous = true;
+  }
+}
+
+// The profile beside the program, when there is one: whether it was read.
+bool ReadProfile(char** data, size_t* size) {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return false;
+  path[length] = '\0';
+  char* slash = strrchr(path, '/');
+  if (slash == nullptr) return false;
+  slash[1] = '\0';
+  if (strlen(path) + sizeof kProfileName > sizeof path) return false;
+  strcat(path, kProfileName);
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) return false;
+  char* buffer = static_cast<char*>(malloc(kProfileFileLimit));
+  size_t used = buffer != nullptr ? fread(buffer, 1, kProfileFileLimit, file) : 0;
+  fclose(file);
+  if (buffer == nullptr) return false;
+  *data = buffer;
+  *size = used;
+  return true;
+}
+
+bool AnyBank() {
+  for (const Bank& bank : g_library.banks) {
+    if (bank.chip != nullptr) return true;
+  }
+  return false;
+}
+
+// --- Opening the chips ---
+
+bool IsChipName(const char* name) {
+  if (strncmp(name, "gpiochip", 8) != 0 || name[8] == '\0') return false;
+  for (const char* at = name + 8; *at != '\0'; ++at) {
+    if (*at < '0' || *at > '9') return false;
+  }
+  return true;
+}
+
+void CloseAll() {
+  for (size_t i = 0; i < g_library.chipCount; ++i) LinesClose(g_library.chips[i]);
+  g_library.chipCount = 0;
+  g_library.heldCount = 0;
+  memset(g_library.banks, 0, sizeof g_library.banks);
+}
+
+// Opens every GPIO chip; a label can only be read from an open chip. The
+// error code when one cannot be opened or none is there, 0 otherwise.
+int32_t OpenChips() {
+  DIR* dev = opendir("/dev");
+  if (dev == nullptr) return ERRLIB_PLATFORM_UNSUPPORT;
+  int32_t error = ERRLIB_SUCCESS;
+  for (const dirent* entry = readdir(dev); entry != nullptr; entry = readdir(dev)) {
+    if (!IsChipName(entry->d_name)) continue;
+    if (g_library.chipCount == kMaxChips) break;
+    char path[sizeof "/dev/" + sizeof entry->d_name];
+    snprintf(path, sizeof path, "/dev/%s", entry->d_name);
+    LinesChip* chip = LinesOpen(path);
+    if (chip == nullptr) {
+      // The one line the library writes: which device, and why.
+      fprintf(stderr, "libTovCore.so: cannot open %s: %s\n", path, strerror(errno));
+      error = ERRLIB_LIB_INIT_FAIL;
+      break;
+    }
+    g_library.chips[g_library.chipCount++] = chip;
+  }
+  closedir(dev);
+  if (error == ERRLIB_SUCCESS && g_library.chipCount == 0) error = ERRLIB_PLATFORM_UNSUPPORT;
+  return error;
+}
+
+// --- Pins ---
+
+// The bank and line of a pin; null when no rule names one.
+const Bank* PinLine(int32_t pin, uint32_t* offset) {
+  if (pin < 0) return nullptr;
+  const int32_t bank = pin / kPinsPerBank;
+  const int32_t bit = pin % kPinsPerBank;
+  if (bank >= kMaxBanks || bit >= kBitsPerBank) return nullptr;
+  const Bank& slot = g_library.banks[bank];
+  if (slot.chip == nullptr || slot.ambiguous || static_cast<uint32_t>(bit) >= slot.count) return nullptr;
+  *offset = slot.first + static_cast<uint32_t>(bit);
+  return &slot;
+}
+
+Held* FindHeld(const LinesChip* chip, uint32_t offset) {
+  for (size_t i = 0; i < g_library.heldCount; ++i) {
+    if (g_library.held[i].chip == chip && g_library.held[i].offset == offset) return &g_library.held[i];
+  }
+  return nullptr;
+}
+
+int32_t StateOf(bool output, int value) {
+  if (output) return value != 0 ? ESCORE_GPIO_OUTPUT_HIGH : ESCORE_GPIO_OUTPUT_LOW;
+  return value != 0 ? ESCORE_GPIO_INPUT_HIGH : ESCORE_GPIO_INPUT_LOW;
+}
+
+// A refusal of the kernel's: another holder, or anything else.
+int32_t RequestError(int error) { return error == EBUSY ? ERRLIB_THREAD_LOCKED : ERRLIB_API_CURRENT_UNSUPPORT; }
+
+// --- The firmware's texts ---
+
+// A DMI attribute without its line feed and trailing blanks; false when the
+// machine has no such attribute or it is empty.
+bool ReadDmi(const char* name, char* text, size_t capacity) {
+  char path[64];
+  snprintf(path, sizeof path, "%s%s", kDmiDirectory, name);
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) return false;
+  const size_t used = fread(text, 1, capacity - 1, file);
+  fclose(file);
+  size_t end = used;
+  while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  text[end] = '\0';
+  return end > 0;
+}
+
+bool AnswerText(const char* text, char* buffer, uint32_t* length) {
+  const auto textLength = static_cast<uint32_t>(strlen(text));
+  if (buffer == nullptr) {
+    *length = textLength;
+    return Succeed();
+  }
+  if (*length < textLength) return Fail(ERRLIB_ARRAY_LENGTH_INSUFFICIENT);
+  memcpy(buffer, text, textLength);
+  if (*length > textLength) buffer[textLength] = '\0';
+  return Succeed();
+}
+
+// Without DMI the firmware's texts cannot be had on this machine: the
+// operation exists, the machine does not support it.
+bool AnswerDmi(const char* first, const char* second, char* buffer, uint32_t* length) {
+  if (!g_library.initialized) return Fail(ERRLIB_DLL_NOT_INIT);
+  if (length == nullptr) return Fail(ERRLIB_INVALID_PARAMETER);
+  char text[kTextCapacity];
+  if (!ReadDmi(first, text, sizeof text) && (second == nullptr || !ReadDmi(second, text, sizeof text))) {
+    if (buffer == nullptr) *length = 0;
+    return Fail(ERRLIB_API_CURRENT_UNSUPPORT);
+  }
+  return AnswerText(text, buffer, length);
+}
+
+}  // namespace
+
+extern "C" {
+
+TOVCORE_EXPORT bool TovLibDllGetVersion(int32_t* v1, int32_t* v2, int32_t* v3, int32_t* v4) {
+  if (v1 == nullptr || v2 == nullptr || v3 == nullptr || v4 == nullptr) return Fail(ERRLIB_INVALID_PARAMETER);
+  *v1 = BOARDGPIO_VERSION_MAJOR;
+  *v2 = BOARDGPIO_VERSION_MINOR;
+  *v3 = BOARDGPIO_VERSION_PATCH;
+  *v4 = BOARDGPIO_VERSION_TWEAK;
+  return Succeed();
+}
+
+TOVCORE_EXPORT bool TovLibDllInit(void) {
+  if (g_library.initialized) return Succeed();
+  const int32_t error = OpenChips();
+  if (error != ERRLIB_SUCCESS) {
+    CloseAll();
+    return Fail(error);
+  }
+  char* profile = nullptr;
+  size_t size = 0;
+  if (ReadProfile(&profile, &size)) {
+    NameProfileBanks(profile, size);
+    free(profile);
+  } else {
+    NameDefaultBanks();
+  }
+  if (!AnyBank()) {
+    CloseAll();
+    return Fail(ERRLIB_PLATFORM_UNSUPPORT);
+  }
+  g_library.initialized = true;
+  return Succeed();
+}
+
+TOVCORE_EXPORT int32_t TovLibDllGetLastError(void) { return g_library.lastError; }
+
+TOVCORE_EXPORT bool TovLibGetBIOSVersion(char* buffer, uint32_t* length) {
+  return AnswerDmi("bios_version", nullptr, buffer, length);
+}
+
+TOVCORE_EXPORT bool TovLibGetPlatformName(char* buffer, uint32_t* length) {
+  return AnswerDmi("board_name", "product_name", buffer, length);
+}
+
+TOVCORE_EXPORT bool TovLibGetSioGpioValue(int32_t gpio, GpioStatus* status) {
+  if (!g_library.initialized) return Fail(ERRLIB_DLL_NOT_INIT);
+  if (status == nullptr) return Fail(ERRLIB_INVALID_PARAMETER);
+  status->reserved = static_cast<uint32_t>(gpio);
+  uint32_t offset = 0;
+  const Bank* bank = PinLine(gpio, &offset);
+  if (bank == nullptr) {
+    status->state = ESCORE_GPIO_NOT_GPIO;
+    return Fail(ERRLIB_INVALID_ID);
+  }
+  const Held* held = FindHeld(bank->chip, offset);
+  if (held != nullptr) {
+    const int value = LinesHeldValue(bank->chip, offset);
+    if (value < 0) return Fail(ERRLIB_API_CURRENT_UNSUPPORT);
+    status->state = StateOf(held->output, value);
+    return Succeed();
+  }
+  // Someone else's line is not requested, not even to be read.
+  LinesInfo info{};
+  if (!LinesQuery(bank->chip, offset, &info)) return Fail(ERRLIB_API_CURRENT_UNSUPPORT);
+  if (info.used) {
+    status->state = ESCORE_GPIO_DISABLED;
+    return Fail(ERRLIB_THREAD_LOCKED);
+  }
+  const int value = LinesPeek(bank->chip, offset, kConsumer);
+  if (value < 0) {
+    const int error = errno;
+    status->state = ESCORE_GPIO_DISABLED;
+    return Fail(RequestError(error));
+  }
+  status->state = StateOf(info.output, value);
+  return Succeed();
+}
+
+TOVCORE_EXPORT bool TovLibSetSioGpioValue(int32_t gpio, int32_t state) {
+  if (!g_library.initialized) return Fail(ERRLIB_DLL_NOT_INIT);
+  uint32_t offset = 0;
+  const Bank* bank = PinLine(gpio, &offset);
+  if (bank == nullptr) return Fail(ERRLIB_INVALID_ID);
+  const bool output = state == ESCORE_GPIO_OUTPUT_LOW || state == ESCORE_GPIO_OUTPUT_HIGH;
+  if (!output && state != ESCORE_GPIO_INPUT_LOW && state != ESCORE_GPIO_INPUT_HIGH) {
+    return Fail(ERRLIB_INVALID_PARAMETER);
+  }
+  const int value = state == ESCORE_GPIO_OUTPUT_HIGH ? 1 : 0;
+  Held* held = FindHeld(bank->chip, offset);
+  if (held != nullptr) {
+    const int result = output && held->output ? LinesDrive(bank->chip, offset, value)
+                                              : LinesReconfigure(bank->chip, offset, output, value);
+    if (result != 0) return Fail(RequestError(errno));
+    held->output = output;
+    return Succeed();
+  }
+  LinesInfo info{};
+  if (!LinesQuery(bank->chip, offset, &info)) return Fail(ERRLIB_API_CURRENT_UNSUPPORT);
+  if (info.used) return Fail(ERRLIB_THREAD_LOCKED);
+  if (g_library.heldCount == kMaxHeld) return Fail(ERRLIB_ARRAY_LENGTH_INSUFFICIENT);
+  if (LinesRequest(bank->chip, offset, kConsumer, output, value) != 0) return Fail(RequestError(errno));
+  // Held until the library is released, so the pin stays driven.
+  g_library.held[g_library.heldCount++] = Held{bank->chip, offset, output};
+  return Succeed();
+}
+
+TOVCORE_EXPORT bool TovLibDllUnInit(void) {
+  CloseAll();
+  g_library.initialized = false;
+  return Succeed();
+}
+
+}  // extern "C"

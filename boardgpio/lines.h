@@ -1,0 +1,51 @@
+// The kernel's GPIO character device as the board library uses it: chips
+// opened by path, and lines read, held and released by chip and offset.
+// Only lines_gpiod_v1.cpp knows which libgpiod stands behind it.
+#ifndef GPIOCHECK_BOARDGPIO_LINES_H
+#define GPIOCHECK_BOARDGPIO_LINES_H
+
+#include <stdint.h>
+
+// An open GPIO chip; its lines are held through it and released with it.
+struct LinesChip;
+
+// A line as the kernel reports it, without requesting it.
+struct LinesInfo {
+  bool output;  // configured as an output
+  bool used;    // requested by someone: the kernel, another program or us
+  char consumer[32];
+};
+
+// Opens the chip device at `path`; null with errno set when it cannot.
+LinesChip* LinesOpen(const char* path);
+
+// Closes the chip, releasing every line held through it.
+void LinesClose(LinesChip* chip);
+
+// The chip's label ("gpio-f7188x-7") and its number of lines.
+const char* LinesLabel(LinesChip* chip);
+uint32_t LinesCount(LinesChip* chip);
+
+// What the kernel says of a line; false with errno set when it cannot.
+bool LinesQuery(LinesChip* chip, uint32_t offset, LinesInfo* info);
+
+// A line that nobody holds, read as it is: requested with its direction and
+// value left alone, read and released again. 0 or 1; -1 with errno set.
+int LinesPeek(LinesChip* chip, uint32_t offset, const char* consumer);
+
+// Requests the line for us as an output with `value`, or as an input, and
+// holds it until the chip is closed. 0, or -1 with errno set (EBUSY: someone
+// else holds it).
+int LinesRequest(LinesChip* chip, uint32_t offset, const char* consumer, bool output, int value);
+
+// A line we hold made an output with `value`, or an input. 0, or -1 with
+// errno set.
+int LinesReconfigure(LinesChip* chip, uint32_t offset, bool output, int value);
+
+// The value of a line we hold as an output. 0, or -1 with errno set.
+int LinesDrive(LinesChip* chip, uint32_t offset, int value);
+
+// The value of a line we hold: 0 or 1; -1 with errno set.
+int LinesHeldValue(LinesChip* chip, uint32_t offset);
+
+#endif
