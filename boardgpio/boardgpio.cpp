@@ -161,17 +161,17 @@ bool ReadProfile(char** data, size_t* size) {
   path[length] = '\0';
   char* slash = strrchr(path, '/');
   if (slash == nullptr) return false;
-  slash[1] = '\0';
-  if (strlen(path) + sizeof kProfileName > sizeof path) return false;
-  strcat(path, kProfileName);
+  const size_t used = static_cast<size_t>(slash + 1 - path);
+  if (used + sizeof kProfileName > sizeof path) return false;
+  memcpy(slash + 1, kProfileName, sizeof kProfileName);
   FILE* file = fopen(path, "rb");
   if (file == nullptr) return false;
   char* buffer = static_cast<char*>(malloc(kProfileFileLimit));
-  size_t used = buffer != nullptr ? fread(buffer, 1, kProfileFileLimit, file) : 0;
+  const size_t read = buffer != nullptr ? fread(buffer, 1, kProfileFileLimit, file) : 0;
   fclose(file);
   if (buffer == nullptr) return false;
   *data = buffer;
-  *size = used;
+  *size = read;
   return true;
 }
 

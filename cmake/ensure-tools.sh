@@ -7,8 +7,9 @@
 #                          go-md2man and libgpiod for the Debian package
 #   ensure-tools.sh test   what `make test` needs besides: GoogleTest, the
 #                          32-bit toolchain, Wine, clang, the checkers, two
-#                          locales, and lintian and debootstrap for the
-#                          package test
+#                          locales, lintian and debootstrap for the
+#                          package test, and libgpiod and qemu with what
+#                          builds and boots the real-kernel cases
 # As root on a system with apt it installs what is missing; elsewhere it
 # prints what is missing and the packages that bring it, and fails.
 set -eu
@@ -51,6 +52,16 @@ cmd:debootstrap debootstrap
 file:/usr/share/keyrings/debian-archive-keyring.gpg debian-archive-keyring
 cmd:man man-db
 cmd:col bsdextrautils
+file:/usr/include/gpiod.h libgpiod-dev
+cmd:pkg-config pkgconf
+cmd:gpioset gpiod
+cmd:qemu-system-x86_64 qemu-system-x86
+file:/bin/busybox busybox-static
+cmd:cpio cpio
+cmd:make make
+cmd:gcc-12 gcc-12
+cmd:xz xz-utils
+file:/usr/lib/x86_64-linux-gnu/libelf.so.1 libelf1
 "
 # 32-bit Wine only where 32-bit processes run; elsewhere the 32-bit Linux
 # tests need the user-mode emulator instead.

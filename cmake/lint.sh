@@ -7,7 +7,7 @@ check=$1
 src=$2
 build=$3
 cd "$src"
-dirs="run settings report platform boardsim tests bench"
+dirs="run settings report platform boardsim boardgpio tests bench"
 sources=$(find $dirs -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
 
 case "$check" in
@@ -18,7 +18,7 @@ case "$check" in
     # Every native source in the build's compile database; the Windows-only
     # files are not in it. The static analyzer reads the program's own code:
     # on the tests it spends most of its time inside GoogleTest's macros.
-    code="^$src/(run|settings|report|platform|boardsim|bench)/(?!.*_test\.cpp$)"
+    code="^$src/(run|settings|report|platform|boardsim|boardgpio|bench)/(?!.*_test\.cpp$)"
     tests="^$src/(tests/|.*_test\.cpp$)"
     # clang-tidy matches the filter against the header's full path: the
     # project's own headers, none of the system's or GoogleTest's.

@@ -1,0 +1,266 @@
+#!/bin/sh
+# Runs as the guest's init (busybox sh): simulated GPIO chips through the
+# kernel's gpio-sim, then the real gpiocheck with the real board library,
+# case after case. It only gathers what the kernel shows (the program's
+# output, gpio-sim's sysfs values, the GPIO trace events); the host judges.
+# At the end everything goes out on the console as a base64 tar between two
+# marker lines, and the machine powers off.
+#   kernel command line: gpiocheck=cases|identity|bench
+set -u
+export PATH=/bin
+results=/results
+tracing=/sys/kernel/tracing
+mkdir -p /proc /sys /dev /tmp /etc /config "$results"
+mount -t proc proc /proc
+mount -t sysfs sys /sys
+mount -t devtmpfs dev /dev
+mount -t tracefs tracefs "$tracing"
+echo "GPIOCHECK-GUEST-START"
+cut -d' ' -f1 /proc/uptime >"$results/uptime-at-start"
+printf 'root:x:0:0::/:/bin/sh\nnobody:x:65534:65534::/:/bin/sh\n' >/etc/passwd
+printf 'root:x:0:\nnogroup:x:65534:\n' >/etc/group
+mode=$(sed -n 's/.*gpiocheck=\([a-z]*\).*/\1/p' /proc/cmdline)
+
+insmod /modules/configfs.ko
+insmod /modules/gpio-sim.ko
+mount -t configfs configfs /config
+echo 1 >"$tracing/events/gpio/enable"
+
+# A gpio-sim device with one bank per "label:lines" argument.
+make_device() {
+  device=/config/gpio-sim/$1
+  shift
+  mkdir "$device"
+  bank=0
+  for spec in "$@"; do
+    mkdir "$device/gpio-bank$bank"
+    echo "${spec%%:*}" >"$device/gpio-bank$bank/label"
+    echo "${spec#*:}" >"$device/gpio-bank$bank/num_lines"
+    bank=$((bank + 1))
+  done
+}
+
+# Line LINE of bank BANK of device DEVICE held by the kernel itself.
+hog_line() {
+  hog=/config/gpio-sim/$1/gpio-bank$2/line$3
+  mkdir "$hog" "$hog/hog"
+  echo kernel-hog >"$hog/hog/name"
+  echo "$4" >"$hog/hog/direction"
+}
+
+go_live() { echo "$2" >"/config/gpio-sim/$1/live"; }
+
+# gpio-sim's sysfs directory of a line: DEVICE BANK LINE.
+line_dir() {
+  config=/config/gpio-sim/$1
+  echo "/sys/devices/platform/$(cat "$config/dev_name")/$(cat "$config/gpio-bank$2/chip_name")/sim_gpio$3"
+}
+
+# Each chip's label, global base and number of lines, for reading the trace.
+save_chips() {
+  for chip in /sys/class/gpio/gpiochip*; do
+    [ -e "$chip/label" ] || continue
+    echo "$(cat "$chip/label") $(cat "$chip/base") $(cat "$chip/ngpio")"
+  done >"$1"
+}
+
+# Waits until the process has stopped itself at POINT (or ended): 0 when
+# stopped there.
+wait_stopped() {
+  tries=0
+  while [ $tries -lt 4000 ]; do
+    [ -d "/proc/$1" ] || return 1
+    if grep -qx "$2" /tmp/case.stops 2>/dev/null && grep -q '^State:[[:space:]]*T' "/proc/$1/status"; then
+      return 0
+    fi
+    usleep 5000
+    tries=$((tries + 1))
+  done
+  return 1
+}
+
+# The program's folder for a case: the program, the library, the settings.
+prepare() {
+  dir=/run/$1
+  mkdir -p "$dir"
+  cp /opt/gpiocheck/gpiocheck /opt/gpiocheck/libTovCore.so "$dir/"
+  printf '[GPIOSETTINGS]\nGPIO=%s\nDELAYTIME=%s\n' "$2" "$3" >"$dir/GPIOSet.ini"
+  chmod -R a+rX "$dir"
+  mkdir -p "$results/$1"
+}
+
+trace_start() {
+  echo 0 >"$tracing/tracing_on"
+  echo >"$tracing/trace"
+  echo 1 >"$tracing/tracing_on"
+}
+
+trace_stop() {
+  echo 0 >"$tracing/tracing_on"
+  cp "$tracing/trace" "$1/trace"
+}
+
+# Samples the line at the program's two stops, sends SIGNAL at the first
+# (so that it arrives as the wait begins) and lets the program go on.
+watch_case() {
+  tries=0
+  while [ ! -s /tmp/case.pid ] && [ $tries -lt 2000 ]; do
+    usleep 5000
+    tries=$((tries + 1))
+  done
+  pid=$(cat /tmp/case.pid)
+  for point in read2 release; do
+    if wait_stopped "$pid" $point; then
+      cat "$2/value" >"$1/value-at-$point"
+      [ "$point" = read2 ] && [ -n "$3" ] && kill "-$3" "$pid"
+      kill -CONT "$pid"
+    fi
+  done
+}
+
+# A case: NAME PIN DELAY [LINE_DIR [SIGNAL]]. With a line directory, the
+# program stops itself before its second pin read and before the release,
+# and the line's value is sampled there and after the run.
+run_case() {
+  name=$1 line=${4:-} signal=${5:-}
+  out=$results/$name
+  echo "case $name"
+  rm -f /tmp/case.pid /tmp/case.stops
+  trace_start
+  if [ -z "$line" ]; then
+    (cd "/run/$name" && ./gpiocheck >"$out/stdout" 2>"$out/stderr")
+    echo $? >"$out/status"
+  else
+    cat "$line/value" >"$out/value-before"
+    # The program runs in the foreground: a background job would start with
+    # SIGINT ignored. A watcher in the background looks on.
+    watch_case "$out" "$line" "$signal" &
+    watcher=$!
+    (cd "/run/$name" && GPIOCHECK_PAUSE="read2 release" GPIOCHECK_PAUSE_LOG=/tmp/case.stops LD_PRELOAD=/opt/probe/libpause.so \
+      sh -c 'echo $$ >/tmp/case.pid; exec ./gpiocheck' >"$out/stdout" 2>"$out/stderr")
+    echo $? >"$out/status"
+    wait $watcher
+    cat "$line/value" >"$out/value-after"
+  fi
+  trace_stop "$out"
+  save_chips "$out/chips"
+}
+
+cases() {
+  # No GPIO chip at all.
+  prepare no-chip 74 0
+  run_case no-chip
+
+  # Chips, none of them a Super I/O's.
+  make_device other other-chip:8
+  go_live other 1
+  prepare not-superio 74 0
+  run_case not-superio
+  go_live other 0
+  rmdir /config/gpio-sim/other/gpio-bank0 /config/gpio-sim/other
+
+  # Banks 7 and 0 as the Fintek driver labels them (bank 0 with six lines),
+  # and a chip of another driver with sixteen. Line 3 of bank 7 is the
+  # kernel's own.
+  make_device board gpio-f7188x-7:8 gpio-f7188x-0:6 sim-other:16
+  hog_line board 0 3 output-high
+  go_live board 1
+
+  # A pin driven low and high; before, an input pulled up.
+  echo pull-up >"$(line_dir board 0 4)/pull"
+  prepare drive-input 74 700
+  run_case drive-input 74 700 "$(line_dir board 0 4)"
+
+  # A pin that was an output left high by another program.
+  echo pull-up >"$(line_dir board 0 5)/pull"
+  gpioset --mode=exit gpio-f7188x-7 5=1
+  prepare drive-output 75 300
+  run_case drive-output 75 300 "$(line_dir board 0 5)"
+
+  # An interrupt as the wait begins: the wait ends, the pin goes high.
+  prepare interrupt 76 5000
+  run_case interrupt 76 5000 "$(line_dir board 0 6)" INT
+
+  # Bank 0, bit 1.
+  prepare bank-zero 1 0
+  run_case bank-zero 1 0 "$(line_dir board 1 1)"
+
+  # Lines that others hold: the kernel's hog, and another program's.
+  prepare held-kernel 73 200
+  run_case held-kernel 73 200 "$(line_dir board 0 3)"
+  gpioset --mode=signal gpio-f7188x-7 2=1 &
+  holder=$!
+  usleep 300000
+  prepare held-program 72 200
+  run_case held-program 72 200 "$(line_dir board 0 2)"
+  kill $holder
+  wait $holder
+
+  # Pins no rule names: no bank 9, bit 8 of bank 7, a bit bank 0 lacks.
+  for pin in 99 78 6 -1; do
+    prepare "no-line$pin" "$pin" 0
+    run_case "no-line$pin"
+  done
+
+  # No DMI on this machine.
+  mount -t tmpfs none /sys/class/dmi/id
+  prepare no-dmi 77 0
+  run_case no-dmi
+  umount /sys/class/dmi/id
+
+  # A profile naming another driver's chip: bank 2 is lines 4 to 11 of
+  # sim-other, and the Fintek chips are not used.
+  prepare profile 23 100
+  printf '[BANKS]\n2=sim-other:4\n' >/run/profile/TovCoreGpio.ini
+  run_case profile 23 100 "$(line_dir board 2 7)"
+  prepare profile-default-pin 74 0
+  printf '[BANKS]\n2=sim-other:4\n' >/run/profile-default-pin/TovCoreGpio.ini
+  run_case profile-default-pin
+
+  # A program that may not open the chips.
+  prepare unprivileged 74 0
+  trace_start
+  (cd /run/unprivileged && su -s /bin/sh -c ./gpiocheck nobody \
+    >"$results/unprivileged/stdout" 2>"$results/unprivileged/stderr")
+  echo $? >"$results/unprivileged/status"
+  trace_stop "$results/unprivileged"
+
+  # The F81804's seven banks, labelled -0 to -6 for banks 0, 1, 2, 5, 6, 7
+  # and 9: GPIO54 is line 4 of gpio-f7188x-3.
+  go_live board 0
+  make_device f81804 gpio-f7188x-0:8 gpio-f7188x-1:8 gpio-f7188x-2:8 gpio-f7188x-3:8 gpio-f7188x-4:8 \
+    gpio-f7188x-5:8 gpio-f7188x-6:8
+  go_live f81804 1
+  prepare f81804 54 100
+  run_case f81804 54 100 "$(line_dir f81804 3 4)"
+}
+
+identity() {
+  make_device board gpio-f7188x-7:8
+  go_live board 1
+  prepare identity 74 0
+  run_case identity
+}
+
+# The pulse as the kernel's trace times it, run after run.
+bench() {
+  make_device board gpio-f7188x-7:8
+  go_live board 1
+  for run in 1 2 3 4 5; do
+    prepare "bench$run" 74 100
+    run_case "bench$run"
+  done
+}
+
+case "$mode" in
+  cases) cases ;;
+  identity) identity ;;
+  bench) bench ;;
+  *) echo "unknown mode '$mode'" >"$results/error" ;;
+esac
+cut -d' ' -f1 /proc/uptime >"$results/uptime-at-end"
+
+echo "GPIOCHECK-RESULTS-BEGIN"
+tar -c -C "$results" . | gzip | base64
+echo "GPIOCHECK-RESULTS-END"
+poweroff -f

@@ -1,0 +1,183 @@
+#!/bin/sh
+# The board library on a real kernel: boots Debian's kernel under qemu with
+# gpio-sim chips, runs gpiocheck with the library there (tests/kernel/
+# guest.sh) and judges what the kernel showed: the report byte for byte,
+# gpio-sim's sysfs values and the kernel's GPIO trace events.
+#   kernel-test.sh KERNEL_DIR PROGRAM LIBRARY PROBE VERSION OUT_DIR
+# Exit status 0 when every check holds, 77 when qemu cannot run here, 1
+# otherwise (each failed check on standard output).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+kernel=$1 program=$2 library=$3 probe=$4 version=$5 out=$6
+
+bios="GPIOCHECK-BIOS 4.6.5 (kernel test)"
+board="GPIOCHECK BOARD-74"
+product="GPIOCHECK PRODUCT-1"
+status=0
+for boot in cases identity; do
+  # The board's name, and then a machine whose firmware gives none, where
+  # the product's name stands for the platform.
+  if [ $boot = cases ]; then type2="type=2,product=$board"; else type2="type=3"; fi
+  sh "$here/run-guest.sh" "$kernel" "$program" "$library" "$probe" $boot "$out/$boot" \
+    -smbios "type=0,version=$bios" -smbios "type=1,product=$product" -smbios "$type2" || status=$?
+  [ $status -eq 0 ] || exit $status
+  echo "$boot: the guest ran in $(cat "$out/$boot/boot-ms") ms"
+done
+
+failures=0
+fail() {
+  echo "FAIL $1: $2"
+  failures=$((failures + 1))
+}
+
+banner="=============================================="
+separator="--------------------------------------"
+
+# The report of a full run: PIN DELAY PLATFORM and the three state lines;
+# IDENTITY_LINES, when set, stands in for the BIOS and platform lines.
+full_report() {
+  printf '%s\nDLL Version [%s]\n' "$banner" "$version"
+  if [ -n "${identity_lines:-}" ]; then
+    printf '%s\n' "$identity_lines"
+  else
+    printf 'BIOS Version [%s]\nPlatform [%s]\n' "$bios" "$3"
+  fi
+  printf '%s\nGet GPIO%s\nDELAYTIME = %s\n\n' "$banner" "$1" "$2"
+  printf 'Currnet state\n%s\n%s\n' "$separator" "$4"
+  printf '\nNew state before delay\n%s\n%s\n' "$separator" "$5"
+  printf '\nNew state after delay\n%s\n%s\n' "$separator" "$6"
+}
+
+failed_start() { printf '%s\nDLL Version [%s]\n%s\n' "$banner" "$version" "$1"; }
+
+# The report on standard output, byte for byte, and exit status 0.
+check_report() {
+  dir=$1
+  shift
+  if ! "$@" >"$dir/expected"; then
+    fail "$dir" "no expected report"
+  elif ! cmp -s "$dir/expected" "$dir/stdout"; then
+    fail "$dir" "the report differs from the expected one:"
+    diff "$dir/expected" "$dir/stdout" | sed 's/^/    /'
+  fi
+  [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || fail "$dir" "exit status $(cat "$dir/status" 2>/dev/null)"
+}
+
+# The global GPIO number of LINE of the chip labelled LABEL in that run.
+global_line() { awk -v label="$2" -v line="$3" '$1 == label { print $2 + line }' "$1/chips"; }
+
+# The run's GPIO trace events as "seconds gpio kind value": kind get, set,
+# in or out.
+events() {
+  sed -n 's/.* \([0-9]*\.[0-9]*\): gpio_\(value\|direction\): \([0-9]*\) \([a-z]*\) (*\(-*[0-9]*\))*$/\1 \3 \4 \5/p' \
+    "$1/trace"
+}
+
+expect_value() {
+  actual=$(cat "$1/value-$2" 2>/dev/null)
+  [ "$actual" = "$3" ] || fail "$1" "gpio-sim's value $2 is '$actual', not $3"
+}
+
+# A pin driven low, held through the wait and driven high: DIR LABEL LINE
+# DELAY_MS PULL(0|1) WAIT(full|cut).
+check_drive() {
+  dir=$1 gpio=$(global_line "$1" "$2" "$3") delay=$4 pull=$5 wait=$6
+  if [ -z "$gpio" ]; then
+    fail "$dir" "no chip labelled $2"
+    return
+  fi
+  events "$dir" >"$dir/events"
+  # Every event on the configured line, and the drives exactly these.
+  others=$(awk -v gpio="$gpio" '$2 != gpio' "$dir/events" | wc -l)
+  [ "$others" -eq 0 ] || fail "$dir" "$others trace events on other lines than $gpio"
+  drives=$(awk '$3 != "get" { printf "%s %s;", $3, $4 }' "$dir/events")
+  [ "$drives" = "set 0;out 0;set 1;" ] || fail "$dir" "the drives in the trace are '$drives', not one low and one high"
+  # The prior state was read before anything was driven.
+  first=$(awk 'NR == 1 { print $3 }' "$dir/events")
+  [ "$first" = get ] || fail "$dir" "the first event on the line is '$first', not a read"
+  # The pulse, and the wait alone: from the read after the low drive to the
+  # high drive (the program stood still before that read, not within this).
+  awk -v delay="$delay" -v wait="$wait" -v dir="$dir" '
+    $3 == "set" && $4 == 0 { low = $1 }
+    $3 == "get" && low != "" && high == "" { lastRead = $1 }
+    $3 == "set" && $4 == 1 { high = $1 }
+    END {
+      pulse = (high - low) * 1000; waited = (high - lastRead) * 1000
+      printf "%.3f\n", pulse > (dir "/pulse-ms")
+      if (wait == "full" && waited < delay) { printf "FAIL %s: the wait in the trace is %.3f ms, below %d ms\n", dir, waited, delay; exit 1 }
+      if (wait == "cut" && pulse >= delay) { printf "FAIL %s: the interrupted pulse is %.3f ms, not below %d ms\n", dir, pulse, delay; exit 1 }
+    }' "$dir/events" || failures=$((failures + 1))
+  expect_value "$dir" at-read2 0
+  expect_value "$dir" at-release 1
+  # After the release gpio-sim gives the line back to its pull.
+  expect_value "$dir" after "$pull"
+}
+
+# Nothing on any line: no read, no drive.
+check_untouched() {
+  events "$1" >"$1/events"
+  [ ! -s "$1/events" ] || fail "$1" "$(wc -l <"$1/events") GPIO trace events, none expected"
+}
+
+r=$out/cases/results
+i=$out/identity/results
+low=ESCORE_GPIO_OUTPUT_LOW high=ESCORE_GPIO_OUTPUT_HIGH
+
+check_report "$r/no-chip" failed_start "(0x0101) ERRLIB_PLATFORM_UNSUPPORT"
+check_untouched "$r/no-chip"
+check_report "$r/not-superio" failed_start "(0x0101) ERRLIB_PLATFORM_UNSUPPORT"
+check_untouched "$r/not-superio"
+
+check_report "$r/drive-input" full_report 74 700 "$board" ESCORE_GPIO_INPUT_HIGH $low $high
+check_drive "$r/drive-input" gpio-f7188x-7 4 700 1 full
+check_report "$r/drive-output" full_report 75 300 "$board" ESCORE_GPIO_OUTPUT_HIGH $low $high
+check_drive "$r/drive-output" gpio-f7188x-7 5 300 1 full
+check_report "$r/interrupt" full_report 76 5000 "$board" ESCORE_GPIO_INPUT_LOW $low $high
+check_drive "$r/interrupt" gpio-f7188x-7 6 5000 0 cut
+check_report "$r/bank-zero" full_report 1 0 "$board" ESCORE_GPIO_INPUT_LOW $low $high
+check_drive "$r/bank-zero" gpio-f7188x-0 1 0 0 full
+check_report "$r/profile" full_report 23 100 "$board" ESCORE_GPIO_INPUT_LOW $low $high
+check_drive "$r/profile" sim-other 7 100 0 full
+check_report "$r/f81804" full_report 54 100 "$board" ESCORE_GPIO_INPUT_LOW $low $high
+check_drive "$r/f81804" gpio-f7188x-3 4 100 0 full
+
+# Held by the kernel (a hog driven high) and by another program (high):
+# read as disabled, never driven, still high throughout.
+for held in held-kernel:73 held-program:72; do
+  check_report "$r/${held%:*}" full_report "${held#*:}" 200 "$board" \
+    ESCORE_GPIO_DISABLED ESCORE_GPIO_DISABLED ESCORE_GPIO_DISABLED
+  check_untouched "$r/${held%:*}"
+  for point in before at-read2 at-release after; do expect_value "$r/${held%:*}" $point 1; done
+done
+
+for pin in 99 78 6 -1; do
+  check_report "$r/no-line$pin" full_report "$pin" 0 "$board" \
+    ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO
+  check_untouched "$r/no-line$pin"
+done
+check_report "$r/profile-default-pin" full_report 74 0 "$board" \
+  ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO
+check_untouched "$r/profile-default-pin"
+
+no_dmi="(0x0103) ERRLIB_API_CURRENT_UNSUPPORT"
+identity_lines=$(printf '%s\n%s\n%s\n%s' "$no_dmi" "$no_dmi" "$no_dmi" "$no_dmi")
+check_report "$r/no-dmi" full_report 77 0 "" ESCORE_GPIO_INPUT_LOW $low $high
+identity_lines=""
+
+check_report "$r/unprivileged" failed_start "(0x0104) ERRLIB_LIB_INIT_FAIL"
+check_untouched "$r/unprivileged"
+refusals=$(grep -c '^libTovCore\.so: cannot open /dev/gpiochip[0-9]*: Permission denied$' "$r/unprivileged/stderr")
+[ "$refusals" = 1 ] || fail "$r/unprivileged" "not one line naming the device and the reason on standard error:
+$(sed 's/^/    /' "$r/unprivileged/stderr")"
+
+check_report "$i/identity" full_report 74 0 "$product" ESCORE_GPIO_INPUT_LOW $low $high
+
+if [ $failures -ne 0 ]; then
+  echo "$failures checks failed; the guest's results are in $out"
+  exit 1
+fi
+echo "all checks hold; pulses from the kernel's trace (ms):"
+for dir in "$r"/*/; do
+  [ -f "$dir/pulse-ms" ] && echo "  $(basename "$dir"): $(cat "$dir/pulse-ms")"
+done
+exit 0

@@ -1,0 +1,73 @@
+#!/bin/sh
+# Boots the kernel from build-kernel.sh once under qemu (software emulation)
+# with an initramfs of the programs under test, and unpacks what the guest
+# gathered:
+#   run-guest.sh KERNEL_DIR PROGRAM LIBRARY PROBE MODE OUT_DIR [QEMU_ARGS...]
+# KERNEL_DIR holds vmlinuz, configfs.ko and gpio-sim.ko; MODE is the guest's
+# (tests/kernel/guest.sh); QEMU_ARGS are added as they are (-smbios ...).
+# Exit status 0 with OUT_DIR/results filled; 77 when qemu cannot run here at
+# all (the reason on standard output); 1 otherwise.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+kernel=$1 program=$2 library=$3 probe=$4 mode=$5 out=$6
+shift 6
+
+if ! qemu=$(command -v qemu-system-x86_64); then
+  echo "qemu-system-x86_64 is not installed"
+  exit 77
+fi
+# Whether qemu can run a machine here at all; only then is the test skipped.
+if ! reason=$(echo quit | timeout 60 "$qemu" -accel tcg -machine none -nodefaults -display none -monitor stdio 2>&1 >/dev/null); then
+  echo "qemu cannot run here: $reason"
+  exit 77
+fi
+
+rm -rf "$out"
+mkdir -p "$out/root" "$out/results"
+root=$out/root
+mkdir -p "$root/bin" "$root/modules" "$root/opt/gpiocheck" "$root/opt/probe" "$root/run" "$root/tmp"
+cp "$(command -v busybox)" "$root/bin/busybox"
+for applet in $("$root/bin/busybox" --list); do
+  [ "$applet" = busybox ] || ln -s busybox "$root/bin/$applet"
+done
+cp "$kernel/configfs.ko" "$kernel/gpio-sim.ko" "$root/modules/"
+cp "$program" "$root/opt/gpiocheck/gpiocheck"
+cp "$library" "$root/opt/gpiocheck/libTovCore.so"
+cp "$probe" "$root/opt/probe/libpause.so"
+cp "$(command -v gpioset)" "$root/bin/gpioset"
+cp "${GPIOCHECK_GUEST_SCRIPT:-$here/guest.sh}" "$root/init"
+chmod 755 "$root/init"
+
+# The shared objects they load, at the paths the host has them.
+libdir=$(dirname "$library")
+for binary in "$program" "$library" "$probe" "$(command -v gpioset)"; do
+  LD_LIBRARY_PATH=$libdir ldd "$binary" | awk '/=> \// { print $3 } /^\t\/.*ld-linux/ { print $1 }'
+done | sort -u | while read -r object; do
+  case "$object" in "$libdir"/*) continue ;; esac
+  mkdir -p "$root$(dirname "$object")"
+  cp -L "$object" "$root$object"
+done
+[ -e "$root/lib64" ] || ln -s lib "$root/lib64" 2>/dev/null || true
+
+(cd "$root" && find . | sort | cpio -o -H newc --quiet) | gzip -1 >"$out/initramfs.gz"
+
+started=$(date +%s%N)
+status=0
+timeout "${GPIOCHECK_GUEST_TIMEOUT:-300}" "$qemu" -accel tcg -nodefaults -display none -no-reboot -m 512 -smp 1 -serial stdio \
+  -kernel "$kernel/vmlinuz" -initrd "$out/initramfs.gz" \
+  -append "console=ttyS0 loglevel=1 panic=-1 gpiocheck=$mode" "$@" \
+  </dev/null >"$out/console.log" 2>"$out/qemu.err" || status=$?
+ended=$(date +%s%N)
+echo $(((ended - started) / 1000000)) >"$out/boot-ms"
+
+if ! grep -q GPIOCHECK-GUEST-START "$out/console.log"; then
+  echo "the guest never started (qemu status $status): $(head -n 3 "$out/qemu.err" | tr '\n' ' ')" >&2
+  tail -n 30 "$out/console.log" >&2
+  exit 1
+fi
+if ! sed -n '/^GPIOCHECK-RESULTS-BEGIN/,/^GPIOCHECK-RESULTS-END/p' "$out/console.log" | tr -d '\r' |
+  grep -E '^[A-Za-z0-9+/=]+$' | base64 -d | tar -xz -C "$out/results"; then
+  echo "no results from the guest (qemu status $status); its console:" >&2
+  tail -n 30 "$out/console.log" >&2
+  exit 1
+fi
