@@ -94,6 +94,7 @@ void NameBank(int32_t bank, LinesChip* chip, uint32_t first) {
 // and is told apart by its seven chips of eight lines each.
 void NameDefaultBanks() {
   LinesChip* byIndex[kMaxBanks] = {};
+  bool ambiguous[kMaxBanks] = {};
   int32_t indexCount = 0;
   bool allEight = true;
   for (size_t i = 0; i < g_library.chipCount; ++i) {
@@ -102,6 +103,8 @@ void NameDefaultBanks() {
     if (strncmp(label, kDefaultLabel, sizeof kDefaultLabel - 1) != 0) continue;
     const int32_t index = BankNumber(label + sizeof kDefaultLabel - 1);
     if (index < 0) continue;
+    // Two chips of one label: neither is known to be the bank.
+    if (byIndex[index] != nullptr) ambiguous[index] = true;
     byIndex[index] = chip;
     if (index + 1 > indexCount) indexCount = index + 1;
     if (LinesCount(chip) != static_cast<uint32_t>(kBitsPerBank)) allEight = false;
@@ -111,7 +114,10 @@ void NameDefaultBanks() {
   bool f81804 = indexCount == layout && allEight;
   for (int32_t index = 0; index < indexCount; ++index) f81804 = f81804 && byIndex[index] != nullptr;
   for (int32_t index = 0; index < indexCount; ++index) {
-    if (byIndex[index] != nullptr) NameBank(f81804 ? kF81804Banks[index] : index, byIndex[index], 0);
+    if (byIndex[index] == nullptr) continue;
+    const int32_t bank = f81804 ? kF81804Banks[index] : index;
+    NameBank(bank, byIndex[index], 0);
+    g_library.banks[bank].ambiguous = ambiguous[index];
   }
 }
 

@@ -197,10 +197,26 @@ cases() {
   wait $holder
 
   # Pins no rule names: no bank 9, bit 8 of bank 7, a bit bank 0 lacks.
-  for pin in 99 78 6 -1; do
+  for pin in 99 78 6 -71; do
     prepare "no-line$pin" "$pin" 0
     run_case "no-line$pin"
   done
+
+  # Calls no run makes, on pin 70 (gpio-sim keeps the last value driven when
+  # a line becomes an input).
+  mkdir -p "$results/calls"
+  trace_start
+  /opt/probe/library_calls /opt/gpiocheck/libTovCore.so 70 78 >"$results/calls/stdout" 2>"$results/calls/stderr"
+  echo $? >"$results/calls/status"
+  trace_stop "$results/calls"
+  save_chips "$results/calls/chips"
+
+  # A second chip with the label of bank 7: the label names no line.
+  make_device twin gpio-f7188x-7:8
+  go_live twin 1
+  prepare twin 74 0
+  run_case twin
+  go_live twin 0
 
   # No DMI on this machine.
   mount -t tmpfs none /sys/class/dmi/id

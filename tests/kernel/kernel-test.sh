@@ -3,12 +3,12 @@
 # gpio-sim chips, runs gpiocheck with the library there (tests/kernel/
 # guest.sh) and judges what the kernel showed: the report byte for byte,
 # gpio-sim's sysfs values and the kernel's GPIO trace events.
-#   kernel-test.sh KERNEL_DIR PROGRAM LIBRARY PROBE VERSION OUT_DIR
+#   kernel-test.sh KERNEL_DIR PROGRAM LIBRARY PROBE CALLS VERSION OUT_DIR
 # Exit status 0 when every check holds, 77 when qemu cannot run here, 1
 # otherwise (each failed check on standard output).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-kernel=$1 program=$2 library=$3 probe=$4 version=$5 out=$6
+kernel=$1 program=$2 library=$3 probe=$4 calls=$5 version=$6 out=$7
 
 bios="GPIOCHECK-BIOS 4.6.5 (kernel test)"
 board="GPIOCHECK BOARD-74"
@@ -18,7 +18,7 @@ for boot in cases identity; do
   # The board's name, and then a machine whose firmware gives none, where
   # the product's name stands for the platform.
   if [ $boot = cases ]; then type2="type=2,product=$board"; else type2="type=3"; fi
-  sh "$here/run-guest.sh" "$kernel" "$program" "$library" "$probe" $boot "$out/$boot" \
+  sh "$here/run-guest.sh" "$kernel" "$program" "$library" "$probe" "$calls" $boot "$out/$boot" \
     -smbios "type=0,version=$bios" -smbios "type=1,product=$product" -smbios "$type2" || status=$?
   [ $status -eq 0 ] || exit $status
   echo "$boot: the guest ran in $(cat "$out/$boot/boot-ms") ms"
@@ -69,8 +69,13 @@ global_line() { awk -v label="$2" -v line="$3" '$1 == label { print $2 + line }'
 # The run's GPIO trace events as "seconds gpio kind value": kind get, set,
 # in or out.
 events() {
-  sed -n 's/.* \([0-9]*\.[0-9]*\): gpio_\(value\|direction\): \([0-9]*\) \([a-z]*\) (*\(-*[0-9]*\))*$/\1 \3 \4 \5/p' \
-    "$1/trace"
+  awk '{
+    for (i = 2; i < NF - 2; ++i) {
+      if ($i != "gpio_value:" && $i != "gpio_direction:") continue
+      stamp = $(i - 1); sub(/:$/, "", stamp); value = $(i + 3); gsub(/[()]/, "", value)
+      print stamp, $(i + 1), $(i + 2), value
+    }
+  }' "$1/trace"
 }
 
 expect_value() {
@@ -141,23 +146,69 @@ check_drive "$r/profile" sim-other 7 100 0 full
 check_report "$r/f81804" full_report 54 100 "$board" ESCORE_GPIO_INPUT_LOW $low $high
 check_drive "$r/f81804" gpio-f7188x-3 4 100 0 full
 
+# The code of the library's refusal, as the run names it on standard error.
+check_refusal() {
+  grep -q "($2 " "$1/stderr" || fail "$1" "no refusal with $2 on standard error"
+}
+
 # Held by the kernel (a hog driven high) and by another program (high):
 # read as disabled, never driven, still high throughout.
 for held in held-kernel:73 held-program:72; do
   check_report "$r/${held%:*}" full_report "${held#*:}" 200 "$board" \
     ESCORE_GPIO_DISABLED ESCORE_GPIO_DISABLED ESCORE_GPIO_DISABLED
   check_untouched "$r/${held%:*}"
+  check_refusal "$r/${held%:*}" 0x0109
   for point in before at-read2 at-release after; do expect_value "$r/${held%:*}" $point 1; done
 done
 
-for pin in 99 78 6 -1; do
+# Pins no rule names: the pin reads as no GPIO, and nothing is touched.
+for pin in 99 78 6 -71; do
   check_report "$r/no-line$pin" full_report "$pin" 0 "$board" \
     ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO
   check_untouched "$r/no-line$pin"
+  check_refusal "$r/no-line$pin" 0x0106
 done
-check_report "$r/profile-default-pin" full_report 74 0 "$board" \
-  ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO
-check_untouched "$r/profile-default-pin"
+for named in profile-default-pin twin; do
+  check_report "$r/$named" full_report 74 0 "$board" ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO
+  check_untouched "$r/$named"
+  check_refusal "$r/$named" 0x0106
+done
+
+# The calls no run makes, and what they did to line 0 of bank 7.
+calls_expected() {
+  cat <<'CALLS'
+read before start -> 0 0x0100 state 0
+drive before start -> 0 0x0100
+start -> 1 0x0000
+BIOS size -> 1 0x0000
+BIOS fill one short -> 0 0x0108
+BIOS no length -> 0 0x0105
+set state 0 -> 0 0x0105
+set state 1 -> 0 0x0105
+set state 2 -> 0 0x0105
+set state 3 -> 0 0x0105
+set state 64 -> 0 0x0105
+set state -16 -> 0 0x0105
+read untouched -> 1 0x0000 state 4
+set input high -> 1 0x0000
+read input -> 1 0x0000 state 4
+set output high -> 1 0x0000
+read output -> 1 0x0000 state 32
+set input low -> 1 0x0000
+read input again -> 1 0x0000 state 8
+read with no record -> 0 0x0105
+set pin with no line -> 0 0x0106
+release -> 1 0x0000
+read after release -> 0 0x0100 state 0
+CALLS
+}
+check_report "$r/calls" calls_expected
+events "$r/calls" >"$r/calls/events"
+gpio=$(global_line "$r/calls" gpio-f7188x-7 0)
+others=$(awk -v gpio="$gpio" '$2 != gpio' "$r/calls/events" | wc -l)
+[ "$others" -eq 0 ] || fail "$r/calls" "$others trace events on other lines than $gpio"
+drives=$(awk '$3 != "get" { printf "%s %s;", $3, $4 }' "$r/calls/events")
+[ "$drives" = "in 0;set 1;out 0;in 0;" ] || fail "$r/calls" "the trace shows '$drives', not input, output high, input"
 
 no_dmi="(0x0103) ERRLIB_API_CURRENT_UNSUPPORT"
 identity_lines=$(printf '%s\n%s\n%s\n%s' "$no_dmi" "$no_dmi" "$no_dmi" "$no_dmi")

@@ -2,15 +2,16 @@
 # Boots the kernel from build-kernel.sh once under qemu (software emulation)
 # with an initramfs of the programs under test, and unpacks what the guest
 # gathered:
-#   run-guest.sh KERNEL_DIR PROGRAM LIBRARY PROBE MODE OUT_DIR [QEMU_ARGS...]
+#   run-guest.sh KERNEL_DIR PROGRAM LIBRARY PROBE CALLS MODE OUT_DIR [QEMU_ARGS...]
 # KERNEL_DIR holds vmlinuz, configfs.ko and gpio-sim.ko; MODE is the guest's
-# (tests/kernel/guest.sh); QEMU_ARGS are added as they are (-smbios ...).
+# (tests/kernel/guest.sh); PROBE and CALLS are the test's own helpers
+# (pause_probe.cpp, library_calls.cpp); QEMU_ARGS are added as they are (-smbios ...).
 # Exit status 0 with OUT_DIR/results filled; 77 when qemu cannot run here at
 # all (the reason on standard output); 1 otherwise.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-kernel=$1 program=$2 library=$3 probe=$4 mode=$5 out=$6
-shift 6
+kernel=$1 program=$2 library=$3 probe=$4 calls=$5 mode=$6 out=$7
+shift 7
 
 if ! qemu=$(command -v qemu-system-x86_64); then
   echo "qemu-system-x86_64 is not installed"
@@ -34,14 +35,15 @@ cp "$kernel/configfs.ko" "$kernel/gpio-sim.ko" "$root/modules/"
 cp "$program" "$root/opt/gpiocheck/gpiocheck"
 cp "$library" "$root/opt/gpiocheck/libTovCore.so"
 cp "$probe" "$root/opt/probe/libpause.so"
+cp "$calls" "$root/opt/probe/library_calls"
 cp "$(command -v gpioset)" "$root/bin/gpioset"
 cp "${GPIOCHECK_GUEST_SCRIPT:-$here/guest.sh}" "$root/init"
 chmod 755 "$root/init"
 
 # The shared objects they load, at the paths the host has them.
 libdir=$(dirname "$library")
-for binary in "$program" "$library" "$probe" "$(command -v gpioset)"; do
-  LD_LIBRARY_PATH=$libdir ldd "$binary" | awk '/=> \// { print $3 } /^\t\/.*ld-linux/ { print $1 }'
+for binary in "$program" "$library" "$probe" "$calls" "$(command -v gpioset)" "$(command -v busybox)"; do
+  LD_LIBRARY_PATH=$libdir ldd "$binary" 2>/dev/null | awk '/=> \// { print $3 } /^\t\/.*ld-linux/ { print $1 }'
 done | sort -u | while read -r object; do
   case "$object" in "$libdir"/*) continue ;; esac
   mkdir -p "$root$(dirname "$object")"
