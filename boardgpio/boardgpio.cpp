@@ -26,7 +26,8 @@ const int32_t kBitsPerBank = 8;
 const int32_t kPinsPerBank = 10;
 const int32_t kMaxBanks = 100;
 const size_t kMaxChips = 256;
-const size_t kMaxHeld = 64;
+// Each line is held once, and no more lines than the banks have are named.
+const size_t kMaxHeld = static_cast<size_t>(kMaxBanks) * kBitsPerBank;
 const size_t kTextCapacity = 256;
 
 // A bank of eight pins: lines `first` to `first + count - 1` of a chip.
@@ -206,7 +207,7 @@ void CloseAll() {
 }
 
 // Opens every GPIO chip; a label can only be read from an open chip. The
-// error code when one cannot be opened or none is there, 0 otherwise.
+// error code when one cannot be opened, 0 otherwise.
 int32_t OpenChips() {
   DIR* dev = opendir("/dev");
   if (dev == nullptr) return ERRLIB_PLATFORM_UNSUPPORT;
@@ -226,7 +227,6 @@ int32_t OpenChips() {
     g_library.chips[g_library.chipCount++] = chip;
   }
   closedir(dev);
-  if (error == ERRLIB_SUCCESS && g_library.chipCount == 0) error = ERRLIB_PLATFORM_UNSUPPORT;
   return error;
 }
 
@@ -237,7 +237,7 @@ const Bank* PinLine(int32_t pin, uint32_t* offset) {
   if (pin < 0) return nullptr;
   const int32_t bank = pin / kPinsPerBank;
   const int32_t bit = pin % kPinsPerBank;
-  if (bank >= kMaxBanks || bit >= kBitsPerBank) return nullptr;
+  if (bank >= kMaxBanks) return nullptr;
   const Bank& slot = g_library.banks[bank];
   if (slot.chip == nullptr || slot.ambiguous || static_cast<uint32_t>(bit) >= slot.count) return nullptr;
   *offset = slot.first + static_cast<uint32_t>(bit);
@@ -364,13 +364,9 @@ TOVCORE_EXPORT bool TovLibGetSioGpioValue(int32_t gpio, GpioStatus* status) {
     status->state = StateOf(held->output, value);
     return Succeed();
   }
-  // Someone else's line is not requested, not even to be read.
   LinesInfo info{};
   if (!LinesQuery(bank->chip, offset, &info)) return Fail(ERRLIB_API_CURRENT_UNSUPPORT);
-  if (info.used) {
-    status->state = ESCORE_GPIO_DISABLED;
-    return Fail(ERRLIB_THREAD_LOCKED);
-  }
+  // The kernel refuses a line that someone else holds, and it stays as it is.
   const int value = LinesPeek(bank->chip, offset, kConsumer);
   if (value < 0) {
     const int error = errno;
@@ -399,10 +395,6 @@ TOVCORE_EXPORT bool TovLibSetSioGpioValue(int32_t gpio, int32_t state) {
     held->output = output;
     return Succeed();
   }
-  LinesInfo info{};
-  if (!LinesQuery(bank->chip, offset, &info)) return Fail(ERRLIB_API_CURRENT_UNSUPPORT);
-  if (info.used) return Fail(ERRLIB_THREAD_LOCKED);
-  if (g_library.heldCount == kMaxHeld) return Fail(ERRLIB_ARRAY_LENGTH_INSUFFICIENT);
   if (LinesRequest(bank->chip, offset, kConsumer, output, value) != 0) return Fail(RequestError(errno));
   // Held until the library is released, so the pin stays driven.
   g_library.held[g_library.heldCount++] = Held{bank->chip, offset, output};

@@ -12,8 +12,6 @@ struct LinesChip;
 // A line as the kernel reports it, without requesting it.
 struct LinesInfo {
   bool output;  // configured as an output
-  bool used;    // requested by someone: the kernel, another program or us
-  char consumer[32];
 };
 
 // Opens the chip device at `path`; null with errno set when it cannot.

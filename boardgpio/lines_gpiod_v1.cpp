@@ -2,7 +2,6 @@
 // interface). A move to libgpiod 2.x replaces this file alone.
 #include <errno.h>
 #include <gpiod.h>
-#include <stdio.h>
 #include <stdlib.h>
 
 #include "boardgpio/lines.h"
@@ -50,9 +49,6 @@ bool LinesQuery(LinesChip* chip, uint32_t offset, LinesInfo* info) {
   gpiod_line* line = Line(chip, offset);
   if (line == nullptr || gpiod_line_update(line) != 0) return false;
   info->output = gpiod_line_direction(line) == GPIOD_LINE_DIRECTION_OUTPUT;
-  info->used = gpiod_line_is_used(line);
-  const char* consumer = gpiod_line_consumer(line);
-  snprintf(info->consumer, sizeof info->consumer, "%s", consumer != nullptr ? consumer : "");
   return true;
 }
 
