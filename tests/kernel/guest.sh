@@ -112,6 +112,8 @@ watch_case() {
   for point in read2 release; do
     if wait_stopped "$pid" $point; then
       cat "$2/value" >"$1/value-at-$point"
+      # Who holds the line, as the kernel tells anyone who asks.
+      gpioinfo "$(basename "$(dirname "$2")")" >"$1/gpioinfo-at-$point"
       [ "$point" = read2 ] && [ -n "$3" ] && kill "-$3" "$pid"
       kill -CONT "$pid"
     fi
@@ -258,13 +260,15 @@ identity() {
   run_case identity
 }
 
-# The pulse as the kernel's trace times it, run after run.
+# The pulse as the kernel's trace times it, five runs a delay (make bench).
 bench() {
   make_device board gpio-f7188x-7:8
   go_live board 1
-  for run in 1 2 3 4 5; do
-    prepare "bench$run" 74 100
-    run_case "bench$run"
+  for delay in 0 10 100 1000; do
+    for run in 1 2 3 4 5; do
+      prepare "bench-$delay-$run" 74 $delay
+      run_case "bench-$delay-$run"
+    done
   done
 }
 

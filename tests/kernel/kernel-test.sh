@@ -114,6 +114,11 @@ check_drive() {
     }' "$dir/events" || failures=$((failures + 1))
   expect_value "$dir" at-read2 0
   expect_value "$dir" at-release 1
+  # Held through the wait, under the program's name.
+  for point in read2 release; do
+    grep -Eq "^[[:space:]]*line +$3:.*\"gpiocheck\" +output" "$dir/gpioinfo-at-$point" ||
+      fail "$dir" "gpioinfo does not show line $3 as an output held by gpiocheck at $point"
+  done
   # After the release gpio-sim gives the line back to its pull.
   expect_value "$dir" after "$pull"
 }

@@ -36,13 +36,13 @@ cp "$program" "$root/opt/gpiocheck/gpiocheck"
 cp "$library" "$root/opt/gpiocheck/libTovCore.so"
 cp "$probe" "$root/opt/probe/libpause.so"
 cp "$calls" "$root/opt/probe/library_calls"
-cp "$(command -v gpioset)" "$root/bin/gpioset"
+cp "$(command -v gpioset)" "$(command -v gpioinfo)" "$root/bin/"
 cp "${GPIOCHECK_GUEST_SCRIPT:-$here/guest.sh}" "$root/init"
 chmod 755 "$root/init"
 
 # The shared objects they load, at the paths the host has them.
 libdir=$(dirname "$library")
-for binary in "$program" "$library" "$probe" "$calls" "$(command -v gpioset)" "$(command -v busybox)"; do
+for binary in "$program" "$library" "$probe" "$calls" "$(command -v gpioset)" "$(command -v gpioinfo)" "$(command -v busybox)"; do
   LD_LIBRARY_PATH=$libdir ldd "$binary" 2>/dev/null | awk '/=> \// { print $3 } /^\t\/.*ld-linux/ { print $1 }'
 done | sort -u | while read -r object; do
   case "$object" in "$libdir"/*) continue ;; esac
