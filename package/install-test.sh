@@ -63,7 +63,17 @@ version=$(dpkg-deb -f "$new" Version)
 files >"$log/before"
 
 step "install $new"
-dpkg -i "$new"
+if dpkg-deb -f "$new" Depends | grep -q 'libgpiod2'; then
+  # dpkg holds the package to what it says it needs: without libgpiod2 it
+  # stops before configuring, and goes on once the library is there.
+  dpkg --purge libgpiod2 >/dev/null
+  if dpkg -i "$new"; then fail "dpkg installed the package without libgpiod2"; fi
+  echo "dpkg would not configure it without libgpiod2"
+  dpkg -i /var/cache/apt/archives/libgpiod2_*.deb >/dev/null
+  dpkg --configure gpiocheck
+else
+  dpkg -i "$new"
+fi
 installed_version | grep -qx "install ok installed $version" || fail "not installed: $(installed_version)"
 [ "$(readlink -f /usr/bin/gpiocheck)" = $lib/gpiocheck ] || fail "/usr/bin/gpiocheck does not lead to $lib/gpiocheck"
 dpkg-query -W -f '${Conffiles}\n' gpiocheck | grep -q '^ /etc/gpiocheck/GPIOSet.ini [0-9a-f]\{32\}$' \
@@ -73,6 +83,16 @@ default=$sim
 update-alternatives --query gpiocheck-board | grep -qx 'Status: auto' || fail "the board library is not chosen automatically"
 [ "$(board_in_use)" = "$default" ] || fail "the default board library is $(board_in_use), expected $default"
 echo "board library by default: $default"
+if [ "$default" != "$sim" ]; then
+  # The GPIO library loads with what the package depends on, and this root
+  # has no GPIO chip: the start is refused, and said so.
+  gpiocheck >"$log/out" 2>"$log/err" </dev/null || fail "gpiocheck failed with the GPIO library"
+  sed -n '3p' "$log/out" | grep -qx '(0x0101) ERRLIB_PLATFORM_UNSUPPORT' && [ "$(wc -l <"$log/out")" -eq 3 ] \
+    || { cat "$log/out" "$log/err" >&2; fail "the GPIO library did not refuse to start where no GPIO chip is"; }
+  echo "gpiocheck: the GPIO library loads, and finds no GPIO chip here"
+fi
+gpiocheck --version >"$log/out" </dev/null || fail "gpiocheck --version failed"
+sed -n 1p "$log/out" | grep -qx "gpiocheck $version" || fail "gpiocheck --version does not say $version: $(cat "$log/out")"
 update-alternatives --set gpiocheck-board $sim
 [ "$(readlink -f $lib/libTovCore.so)" = $sim ] || fail "$lib/libTovCore.so does not lead to the simulator"
 full_report 5

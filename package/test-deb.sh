@@ -103,11 +103,12 @@ echo "the manual page: $(wc -l <"$work/gpiocheck.1.txt") lines, every section, $
 
 echo "== the same bytes from another folder"
 # The working tree's files, as they are, into a folder of another name;
-# kept between runs with the files' times, so its build is incremental.
+# kept between runs with the files' times to the nanosecond (the POSIX
+# format), so that its build is incremental exactly where the first one is.
 copy=$shared/elsewhere/gpiocheck-built-again
 mkdir -p "$copy"
 (cd "$source" && git -c safe.directory="$source" ls-files -z --cached --others --exclude-standard |
-  tar --null --ignore-failed-read -T - -cf -) 2>/dev/null | tar -xf - -C "$copy"
+  tar --null --ignore-failed-read --format=posix -T - -cf -) 2>/dev/null | tar -xf - -C "$copy"
 epoch=$(git -c safe.directory="$source" -C "$source" log -1 --no-show-signature --format=%ct)
 # By another user too, the user nobody, whose files dpkg-deb must still
 # give to root.
