@@ -23,7 +23,7 @@ const char kDmiDirectory[] = "/sys/class/dmi/id/";
 const char kDefaultLabel[] = "gpio-f7188x-";
 const int32_t kBitsPerBank = 8;
 // Pins are numbered bank * 10 + bit, as the manuals write GPIO74.
-const int32_t kPinsPerBank = 10;
+const uint32_t kPinsPerBank = 10;
 const int32_t kMaxBanks = 100;
 const size_t kMaxChips = 256;
 // Each line is held once, and no more lines than the banks have are named.
@@ -233,14 +233,15 @@ int32_t OpenChips() {
 // --- Pins ---
 
 // The bank and line of a pin; null when no rule names one.
+// A negative pin, taken as unsigned, lies far beyond the last bank.
 const Bank* PinLine(int32_t pin, uint32_t* offset) {
-  if (pin < 0) return nullptr;
-  const int32_t bank = pin / kPinsPerBank;
-  const int32_t bit = pin % kPinsPerBank;
-  if (bank >= kMaxBanks) return nullptr;
+  const auto number = static_cast<uint32_t>(pin);
+  const uint32_t bank = number / kPinsPerBank;
+  const uint32_t bit = number % kPinsPerBank;
+  if (bank >= static_cast<uint32_t>(kMaxBanks)) return nullptr;
   const Bank& slot = g_library.banks[bank];
-  if (slot.chip == nullptr || slot.ambiguous || static_cast<uint32_t>(bit) >= slot.count) return nullptr;
-  *offset = slot.first + static_cast<uint32_t>(bit);
+  if (slot.chip == nullptr || slot.ambiguous || bit >= slot.count) return nullptr;
+  *offset = slot.first + bit;
   return &slot;
 }
 
