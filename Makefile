@@ -61,8 +61,9 @@ fuzz:
 	done
 
 # Pulse accuracy of the native build and of the Windows programs under Wine
-# (win32 only where 32-bit processes run), and the native start-up cost;
-# figures, not checks.
+# (win32 only where 32-bit processes run), the native start-up cost, and
+# the GPIO library's pulse on Debian's kernel under qemu as the kernel's
+# trace times it; figures, not checks.
 bench:
 	$(call build_trees,native win64 $$(sh cmake/probe-i386.sh >/dev/null && echo win32))
 	build/native/bench/gpiocheck_bench build/native
@@ -73,6 +74,7 @@ bench:
 	done; \
 	eval build/native/bench/gpiocheck_bench build/native $$args; status=$$?; \
 	for f in $$flavours; do sh tests/wine.sh $$f build/wineprefix-$$f stop; done; exit $$status
+	sh bench/kernel-bench.sh $(CURDIR) $(CURDIR)/build/native
 
 clean:
 	rm -rf build
