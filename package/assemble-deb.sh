@@ -5,8 +5,9 @@
 # dpkg-gencontrol for the control file, dpkg-deb for the archive. STAGE is
 # a scratch folder of its own. The same commit gives the same bytes in any
 # folder: dpkg-deb clamps the times to the commit's (SOURCE_DATE_EPOCH when
-# set), owns the files by root and sorts them, and the programs carry no build path
-# (the build's flags map it away; see build-deb.sh).
+# set), owns the files by root and sorts them, gzip -n leaves out names and
+# times, and the programs carry no build path (the build's flags map it
+# away; see build-deb.sh).
 #
 # Layout: the program and its board libraries in /usr/lib/gpiocheck, where
 # the program looks for libTovCore.so and GPIOSet.ini beside its real file;
