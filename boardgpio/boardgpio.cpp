@@ -68,9 +68,9 @@ bool Succeed() {
 
 // --- Which chip holds which bank ---
 
-// A number made of decimal digits only, below kMaxBanks; -1 otherwise.
-int32_t BankNumber(const char* text) {
-  if (text[0] == '\0' || strlen(text) > 2) return -1;
+// A number of one to `digits` decimal digits and nothing else; -1 otherwise.
+int32_t DecimalNumber(const char* text, size_t digits) {
+  if (text[0] == '\0' || strlen(text) > digits) return -1;
   int32_t number = 0;
   for (const char* at = text; *at != '\0'; ++at) {
     if (*at < '0' || *at > '9') return -1;
@@ -79,9 +79,11 @@ int32_t BankNumber(const char* text) {
   return number;
 }
 
+// A bank number, below kMaxBanks.
+int32_t BankNumber(const char* text) { return DecimalNumber(text, 2); }
+
 void NameBank(int32_t bank, LinesChip* chip, uint32_t first) {
   Bank& slot = g_library.banks[bank];
-  if (slot.chip != nullptr) slot.ambiguous = true;
   slot.chip = chip;
   slot.first = first;
   const uint32_t lines = LinesCount(chip);
@@ -148,7 +150,7 @@ void NameProfileBanks(const char* data, size_t size) {
     uint32_t first = 0;
     char* colon = strrchr(value, ':');
     if (colon != nullptr) {
-      const int32_t number = BankNumber(colon + 1);
+      const int32_t number = DecimalNumber(colon + 1, 4);
       if (number < 0) continue;
       first = static_cast<uint32_t>(number);
       *colon = '\0';
