@@ -100,8 +100,24 @@ trace_stop() {
   cp "$tracing/trace" "$1/trace"
 }
 
-# Samples the line at the program's two stops, sends SIGNAL at the first
-# (so that it arrives as the wait begins) and lets the program go on.
+# Waits until the program sleeps after its second pin read: in its wait,
+# the one place it sleeps there (its output goes to a file).
+wait_in_wait() {
+  tries=0
+  while [ $tries -lt 2000 ]; do
+    [ -d "/proc/$1" ] || return 1
+    if [ "$(grep -c ' gpio_value: .* get ' "$tracing/trace")" -ge 2 ] &&
+      grep -q '^State:[[:space:]]*S' "/proc/$1/status"; then
+      return 0
+    fi
+    usleep 2000
+    tries=$((tries + 1))
+  done
+  return 1
+}
+
+# Samples the line at the program's two stops and lets the program go on;
+# with SIGNAL, sends it once the program is in its wait.
 watch_case() {
   tries=0
   while [ ! -s /tmp/case.pid ] && [ $tries -lt 2000 ]; do
@@ -114,8 +130,11 @@ watch_case() {
       cat "$2/value" >"$1/value-at-$point"
       # Who holds the line, as the kernel tells anyone who asks.
       gpioinfo "$(basename "$(dirname "$2")")" >"$1/gpioinfo-at-$point"
-      [ "$point" = read2 ] && [ -n "$3" ] && kill "-$3" "$pid"
       kill -CONT "$pid"
+      if [ "$point" = read2 ] && [ -n "$3" ]; then
+        wait_in_wait "$pid" && echo "in the wait" >"$1/signal-sent"
+        kill "-$3" "$pid"
+      fi
     fi
   done
 }
@@ -179,7 +198,7 @@ cases() {
   prepare drive-output 75 300
   run_case drive-output 75 300 "$(line_dir board 0 5)"
 
-  # An interrupt as the wait begins: the wait ends, the pin goes high.
+  # An interrupt during the wait: the wait ends, the pin goes high.
   prepare interrupt 76 5000
   run_case interrupt 76 5000 "$(line_dir board 0 6)" INT
 

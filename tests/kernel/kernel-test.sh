@@ -144,6 +144,7 @@ check_report "$r/drive-output" full_report 75 300 "$board" ESCORE_GPIO_OUTPUT_HI
 check_drive "$r/drive-output" gpio-f7188x-7 5 300 1 full
 check_report "$r/interrupt" full_report 76 5000 "$board" ESCORE_GPIO_INPUT_LOW $low $high
 check_drive "$r/interrupt" gpio-f7188x-7 6 5000 0 cut
+[ -f "$r/interrupt/signal-sent" ] || fail "$r/interrupt" "the program was not seen in its wait before the interrupt"
 check_report "$r/bank-zero" full_report 1 0 "$board" ESCORE_GPIO_INPUT_LOW $low $high
 check_drive "$r/bank-zero" gpio-f7188x-0 1 0 0 full
 check_report "$r/profile" full_report 23 100 "$board" ESCORE_GPIO_INPUT_LOW $low $high
