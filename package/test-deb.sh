@@ -42,7 +42,9 @@ if ! as_nobody test -x "$shared"; then
 fi
 
 echo "== build"
-deb=$(sh "$here/build-deb.sh" "$source" "$work/out")
+# One commit time for both builds, whatever is committed meanwhile.
+epoch=$(git -c safe.directory="$source" -C "$source" log -1 --no-show-signature --format=%ct)
+deb=$(SOURCE_DATE_EPOCH=$epoch sh "$here/build-deb.sh" "$source" "$work/out")
 version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$deb: Version $version, Depends $depends"
@@ -109,7 +111,6 @@ copy=$shared/elsewhere/gpiocheck-built-again
 mkdir -p "$copy"
 (cd "$source" && git -c safe.directory="$source" ls-files -z --cached --others --exclude-standard |
   tar --null --ignore-failed-read --format=posix -T - -cf -) 2>/dev/null | tar -xf - -C "$copy"
-epoch=$(git -c safe.directory="$source" -C "$source" log -1 --no-show-signature --format=%ct)
 # By another user too, the user nobody, whose files dpkg-deb must still
 # give to root.
 mkdir -p "$shared/again"
