@@ -17,9 +17,9 @@ status=0
 for boot in cases identity; do
   # The board's name, and then a machine whose firmware gives none, where
   # the product's name stands for the platform.
-  if [ $boot = cases ]; then type2="type=2,product=$board"; else type2="type=3"; fi
-  sh "$here/run-guest.sh" "$kernel" "$program" "$library" "$probe" "$calls" $boot "$out/$boot" \
-    -smbios "type=0,version=$bios" -smbios "type=1,product=$product" -smbios "$type2" || status=$?
+  set -- -smbios "type=0,version=$bios" -smbios "type=1,product=$product"
+  [ $boot = identity ] || set -- "$@" -smbios "type=2,product=$board"
+  sh "$here/run-guest.sh" "$kernel" "$program" "$library" "$probe" "$calls" $boot "$out/$boot" "$@" || status=$?
   [ $status -eq 0 ] || exit $status
   echo "$boot: the guest ran in $(cat "$out/$boot/boot-ms") ms"
 done

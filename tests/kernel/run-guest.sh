@@ -55,7 +55,7 @@ done
 
 started=$(date +%s%N)
 status=0
-timeout "${GPIOCHECK_GUEST_TIMEOUT:-300}" "$qemu" -accel tcg -nodefaults -display none -no-reboot -m 512 -smp 1 -serial stdio \
+timeout "${GPIOCHECK_GUEST_TIMEOUT:-100}" "$qemu" -accel tcg -nodefaults -display none -no-reboot -m 512 -smp 1 -serial stdio \
   -kernel "$kernel/vmlinuz" -initrd "$out/initramfs.gz" \
   -append "console=ttyS0 loglevel=1 panic=-1 gpiocheck=$mode" "$@" \
   </dev/null >"$out/console.log" 2>"$out/qemu.err" || status=$?
