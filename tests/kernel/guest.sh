@@ -211,7 +211,11 @@ cases() {
   run_case held-kernel 73 200 "$(line_dir board 0 3)"
   gpioset --mode=signal gpio-f7188x-7 2=1 &
   holder=$!
-  usleep 300000
+  tries=0
+  until gpioinfo gpio-f7188x-7 | grep -q 'line *2:.*"gpioset".*\[used\]' || [ $tries -ge 500 ]; do
+    usleep 10000
+    tries=$((tries + 1))
+  done
   prepare held-program 72 200
   run_case held-program 72 200 "$(line_dir board 0 2)"
   kill $holder
