@@ -48,6 +48,7 @@ struct Board {
   bool fillVersion;
   bool fillStatus;
   bool noisyBool;
+  bool falsePinResults;  // pin reads and drives answer false, with no error
   uint32_t initMillis;
   uint32_t loadMillis;
   uint32_t unInitMillis;
@@ -172,6 +173,7 @@ void Load(const char* path) {
   g_board.fillVersion = Number(profile, "QUIRKS", "FillVersion", 1) != 0;
   g_board.fillStatus = Number(profile, "QUIRKS", "FillStatus", 1) != 0;
   g_board.noisyBool = Number(profile, "QUIRKS", "NoisyBool", 0) != 0;
+  g_board.falsePinResults = Number(profile, "QUIRKS", "FalsePinResults", 0) != 0;
   g_board.initMillis = static_cast<uint32_t>(Number(profile, "QUIRKS", "InitMillis", 0));
   g_board.loadMillis = static_cast<uint32_t>(Number(profile, "QUIRKS", "LoadMillis", 0));
   g_board.unInitMillis = static_cast<uint32_t>(Number(profile, "QUIRKS", "UnInitMillis", 0));
@@ -348,7 +350,7 @@ TOVCORE_EXPORT TOVCORE_BOOL TOVAPI TovLibGetSioGpioValue(int32_t gpio, GpioStatu
     status->reserved = static_cast<uint32_t>(gpio);
     status->state = pin->state;
   }
-  return Succeed();
+  return board.falsePinResults ? Fail(ERRLIB_SUCCESS) : Succeed();
 }
 
 TOVCORE_EXPORT TOVCORE_BOOL TOVAPI TovLibSetSioGpioValue(int32_t gpio, int32_t state) {
@@ -363,7 +365,7 @@ TOVCORE_EXPORT TOVCORE_BOOL TOVAPI TovLibSetSioGpioValue(int32_t gpio, int32_t s
   }
   if (state == ESCORE_GPIO_OUTPUT_HIGH && board.highError != 0) return Fail(board.highError);
   pin->state = state;
-  return Succeed();
+  return board.falsePinResults ? Fail(ERRLIB_SUCCESS) : Succeed();
 }
 
 TOVCORE_EXPORT TOVCORE_BOOL TOVAPI TovLibDllUnInit(void) {

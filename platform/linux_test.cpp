@@ -36,12 +36,16 @@ TEST(LinuxPlatform, SleepIsNeverShorterEvenWhenSignalsInterruptIt) {
   struct sigaction action {};
   action.sa_handler = [](int) {};
   sigaction(SIGALRM, &action, nullptr);
-  ualarm(5000, 5000);  // interrupts every 5 ms
-  const uint64_t start = PlatformMonotonicMicros();
-  PlatformSleep(60);
-  const uint64_t elapsed = PlatformMonotonicMicros() - start;
-  ualarm(0, 0);
-  EXPECT_GE(elapsed, 60000u);
+  // Interrupted every 5 ms, and left alone: a wait that never ends (one
+  // given the clock's reading as its length, say) trips the watchdog.
+  for (const useconds_t interval : {5000u, 0u}) {
+    ualarm(interval, interval);
+    const uint64_t start = PlatformMonotonicMicros();
+    EXPECT_TRUE(PlatformSleep(60)) << interval;
+    const uint64_t elapsed = PlatformMonotonicMicros() - start;
+    ualarm(0, 0);
+    EXPECT_GE(elapsed, 60000u) << interval;
+  }
 }
 
 TEST(LinuxPlatform, OnlyARegularFileUpToTheLimitIsRead) {

@@ -155,10 +155,12 @@ uint32_t ProfileParseInt(const char* text) {
 }
 
 bool ProfileIsNumber(const char* text) {
+  // Only what Windows parses counts; all of it is ASCII up to the digit.
   const char* c = text;
-  while (*c != '\0' && static_cast<unsigned char>(*c) <= ' ') ++c;
-  if (*c == '-' || *c == '+') ++c;
-  return *c >= '0' && *c <= '9';
+  const char* end = text + strnlen(text, kProfileNumberLength);
+  while (c < end && static_cast<unsigned char>(*c) <= ' ') ++c;
+  if (c < end && (*c == '-' || *c == '+')) ++c;
+  return c < end && *c >= '0' && *c <= '9';
 }
 
 uint32_t ProfileIntFromData(const char* data, size_t size, const char* section, const char* key, int32_t fallback,

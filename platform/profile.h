@@ -51,8 +51,9 @@ bool ProfileFindValue(const char* data, size_t size, const char* section, const 
 // decimal, digits up to the first one that does not belong, modulo 2^32.
 uint32_t ProfileParseInt(const char* text);
 
-// Whether a value is a number by those rules: after blanks and a sign, a
-// decimal digit. Anything else reads as 0.
+// Whether a value is a number by those rules: within its first
+// kProfileNumberLength characters, after blanks and a sign, a decimal digit.
+// Anything else reads as 0.
 bool ProfileIsNumber(const char* text);
 
 // A key's value read as a number, or the default when the value is missing

@@ -8,6 +8,9 @@
 #include "platform/platform.h"
 
 void PrintNotice(const char* format, ...) {
+  // What the report has printed comes first: in a log that takes both
+  // streams the line stands after what it qualifies.
+  FlushReport();
   // Room for the longest path and the words around it.
   char line[kPlatformPathCapacity + 256] = "gpiocheck: ";
   const size_t prefix = strlen(line);

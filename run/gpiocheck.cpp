@@ -58,9 +58,12 @@ struct Refusals {
   bool drive;
 };
 
-// The library's reason for the call that just failed, as code and name.
-void NoticeRefusal(const char* verb, int32_t gpio, const char* target, const char* consequence) {
+// After a false result: says so with the library's reason, unless the
+// library gives none (a library may leave these results undefined, and a
+// false one with ERRLIB_SUCCESS is no refusal). True when it was said.
+bool NoticeRefusal(const char* verb, int32_t gpio, const char* target, const char* consequence) {
   const int32_t code = TovLibDllGetLastError();
+  if (code == ERRLIB_SUCCESS) return false;
   PrintNotice("the library refused to %s pin %d%s (0x%04X %s)%s",
               verb,
               static_cast<int>(gpio),
@@ -68,24 +71,20 @@ void NoticeRefusal(const char* verb, int32_t gpio, const char* target, const cha
               static_cast<unsigned>(static_cast<uint32_t>(code)),
               LibErrorName(code),
               consequence);
+  return true;
 }
 
 void ShowPinState(int32_t gpio, GpioStatus* status, Refusals* refusals) {
   if (!TovLibGetSioGpioValue(gpio, status) && !refusals->read) {
-    refusals->read = true;
-    NoticeRefusal("read", gpio, "", "; the state lines show no reading");
+    refusals->read = NoticeRefusal("read", gpio, "", "; the state lines show no reading");
   }
   PrintGpioState(status);
 }
 
 void DrivePin(int32_t gpio, int32_t state, Refusals* refusals) {
   if (TovLibSetSioGpioValue(gpio, state) || refusals->drive) return;
-  refusals->drive = true;
-  if (state == ESCORE_GPIO_OUTPUT_LOW) {
-    NoticeRefusal("drive", gpio, " low", "");
-  } else {
-    NoticeRefusal("drive", gpio, " high", "; it may be left low");
-  }
+  refusals->drive = state == ESCORE_GPIO_OUTPUT_LOW ? NoticeRefusal("drive", gpio, " low", "")
+                                                    : NoticeRefusal("drive", gpio, " high", "; it may be left low");
 }
 
 }  // namespace

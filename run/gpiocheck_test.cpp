@@ -276,6 +276,22 @@ TEST_F(RunFixture, PinOperationsTheLibraryRefusesAreNamedOnceEachOnStandardError
         "TovLibDllGetLastError -> 0x109",
         "TovLibGetSioGpioValue 9",
         "TovLibDllUnInit"}},
+      // A library whose pin results mean nothing: false, and no error.
+      {"false results without a reason",
+       "[QUIRKS]\nFalsePinResults=1\n",
+       Pins("ESCORE_GPIO_INPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_HIGH", 9, 0),
+       "",
+       {"TovLibGetSioGpioValue 9",
+        "TovLibDllGetLastError -> 0x0",
+        "TovLibSetSioGpioValue 9 16",
+        "TovLibDllGetLastError -> 0x0",
+        "TovLibGetSioGpioValue 9",
+        "TovLibDllGetLastError -> 0x0",
+        "TovLibSetSioGpioValue 9 32",
+        "TovLibDllGetLastError -> 0x0",
+        "TovLibGetSioGpioValue 9",
+        "TovLibDllGetLastError -> 0x0",
+        "TovLibDllUnInit"}},
   };
   for (const auto& c : cases) {
     std::string out;

@@ -42,6 +42,26 @@ namespace {
 
 const char kSection[] = "GPIOSETTINGS";
 
+// A value from the file as it may be shown on a terminal: control
+// characters (an escape sequence, say) as '?', and no character left cut in
+// half where the reader cut the value.
+void ShowableValue(const char* value, char (&shown)[kProfileShownLength + 1]) {
+  size_t n = 0;
+  for (; n < kProfileShownLength && value[n] != '\0'; ++n) {
+    const unsigned char c = static_cast<unsigned char>(value[n]);
+    shown[n] = c < 0x20 || c == 0x7F ? '?' : value[n];
+  }
+  shown[n] = '\0';
+  if (n < kProfileShownLength) return;
+  // At the cut: drop a last sequence shorter than its lead byte says.
+  size_t lead = n;
+  while (lead > 0 && (static_cast<unsigned char>(shown[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return;
+  const unsigned char first = static_cast<unsigned char>(shown[lead - 1]);
+  const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+  if (n - (lead - 1) < length) shown[lead - 1] = '\0';
+}
+
 // Settings that were not what the run reads are said on standard error, one
 // line each: on a board, pin 0 is a pin nobody chose.
 void ReportSettings(const char* path, const ProfileAnswer& gpio, const ProfileAnswer& delayTime) {
@@ -58,8 +78,9 @@ void ReportSettings(const char* path, const ProfileAnswer& gpio, const ProfileAn
       if (k.answer.found == kProfileNoKey) {
         PrintNotice("%s has no value for %s in [%s]: it reads as 0", path, k.key, kSection);
       } else if (k.answer.found == kProfileNotANumber) {
-        PrintNotice(
-            "%s gives %s=%s in [%s], which is not a number: it reads as 0", path, k.key, k.answer.value, kSection);
+        char shown[sizeof k.answer.value];
+        ShowableValue(k.answer.value, shown);
+        PrintNotice("%s gives %s=%s in [%s], which is not a number: it reads as 0", path, k.key, shown, kSection);
       }
     }
   }

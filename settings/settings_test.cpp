@@ -66,14 +66,15 @@ TEST_F(SettingsFixture, ReadsBothKeysFromTheFileBesideTheExecutable) {
 }
 
 TEST_F(SettingsFixture, WhatIsMissingReadsAsZeroAndIsNamedOnStandardError) {
+  const std::string kNoFile = "<no file>";
   const std::string file = (dir.path / "GPIOSet.ini").string();
   const struct {
-    const char* contents;  // null: no file at all
+    std::string contents;  // kNoFile: no file at all
     int32_t gpio;
     int32_t delayTime;
     std::string errors;
   } cases[] = {
-      {nullptr, 0, 0, "gpiocheck: settings not read: cannot read " + file + "; pin 0 and no wait follow\n"},
+      {kNoFile, 0, 0, "gpiocheck: settings not read: cannot read " + file + "; pin 0 and no wait follow\n"},
       {"[GPIOSETTINGS]\nGPIO=7\n",
        7,
        0,
@@ -95,6 +96,13 @@ TEST_F(SettingsFixture, WhatIsMissingReadsAsZeroAndIsNamedOnStandardError) {
        0,
        0,
        "gpiocheck: " + file + " gives GPIO=five in [GPIOSETTINGS], which is not a number: it reads as 0\n"},
+      // Shown without its escape sequence, and cut to whole characters.
+      {"[GPIOSETTINGS]\nGPIO=\x1b[2Jnope\nDELAYTIME=\"" + std::string(62, 'x') + "\xc3\xa9\"\n",
+       0,
+       0,
+       "gpiocheck: " + file + " gives GPIO=?[2Jnope in [GPIOSETTINGS], which is not a number: it reads as 0\n" +
+           "gpiocheck: " + file + " gives DELAYTIME=" + std::string(62, 'x') +
+           " in [GPIOSETTINGS], which is not a number: it reads as 0\n"},
       {"[GPIOSETTINGS]\nGPIO=+7up\nDELAYTIME=O7\n",
        7,
        0,
@@ -104,10 +112,10 @@ TEST_F(SettingsFixture, WhatIsMissingReadsAsZeroAndIsNamedOnStandardError) {
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.path / "GPIOSet.ini");
-    if (c.contents != nullptr) WriteFile(dir.path / "GPIOSet.ini", c.contents);
+    if (c.contents != kNoFile) WriteFile(dir.path / "GPIOSet.ini", c.contents);
     GpioSettings settings{99, 99};
     const std::string errors = CaptureStderr([&] { settings = LoadGpioSettings(); });
-    const char* what = c.contents != nullptr ? c.contents : "no file";
+    const std::string& what = c.contents;
     EXPECT_EQ(settings.gpio, c.gpio) << what;
     EXPECT_EQ(settings.delayTime, c.delayTime) << what;
     EXPECT_EQ(errors, c.errors) << what;

@@ -100,8 +100,8 @@ struct EndToEnd : testing::Test {
            " < /dev/null";
   }
 
-  // Runs the program to its end; one that hangs is killed after a minute
-  // and fails the test.
+  // Runs the program to its end; one that hangs is killed after 20 s and
+  // fails the test.
   Result Run(const std::string& arguments = "") { return Wait(Start(kHandled, 0, arguments)); }
 
   // Runs the program with standard output (1) or standard error (2) closed.
@@ -170,22 +170,23 @@ struct EndToEnd : testing::Test {
     return pid;
   }
 
-  // Waits up to a minute for a started program; one that is still running
-  // then is killed and counts as failed.
+  // Waits up to 20 s for a started program (a run takes well under one,
+  // under valgrind or Wine too); one that is still running then is killed
+  // and counts as failed.
   Result Wait(pid_t pid) {
     int raw = 0;
-    for (int i = 0; i < 6000 && waitpid(pid, &raw, WNOHANG) == 0; ++i) usleep(10000);
+    for (int i = 0; i < 2000 && waitpid(pid, &raw, WNOHANG) == 0; ++i) usleep(10000);
     if (waitpid(pid, &raw, WNOHANG) == 0) {
       kill(pid, SIGKILL);
       waitpid(pid, &raw, 0);
-      ADD_FAILURE() << "the program did not end within a minute";
+      ADD_FAILURE() << "the program did not end within 20 s";
       return Result{-1, Printed()};
     }
     return Finish(raw);
   }
 
   // Waits until the program has printed `text`; false when it ends first or
-  // takes longer than half a minute.
+  // takes longer than 20 s.
   bool WaitForOutput(pid_t pid, const std::string& text) {
     return WaitFor(
         pid, [this] { return Printed(); }, text);
@@ -198,7 +199,7 @@ struct EndToEnd : testing::Test {
   }
 
   bool WaitFor(pid_t pid, const std::function<std::string()>& read, const std::string& text) {
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       if (read().find(text) != std::string::npos) return true;
       int raw = 0;
       if (waitpid(pid, &raw, WNOHANG) != 0) return false;
@@ -390,10 +391,19 @@ TEST_F(EndToEnd, ARefusedPinIsNamedOnStandardErrorAndTheReportStaysAsItIs) {
     expected.replace(expected.find(state), strlen(state), "UNKNOWN VALUE[0x00]");
   }
   EXPECT_EQ(result.out, expected);
-  EXPECT_EQ(
-      Errors(),
-      "gpiocheck: the library refused to read pin 99 (0x0106 ERRLIB_INVALID_ID); the state lines show no reading\n"
-      "gpiocheck: the library refused to drive pin 99 low (0x0106 ERRLIB_INVALID_ID)\n");
+  const std::string read =
+      "gpiocheck: the library refused to read pin 99 (0x0106 ERRLIB_INVALID_ID); the state lines show no reading\n";
+  const std::string drive = "gpiocheck: the library refused to drive pin 99 low (0x0106 ERRLIB_INVALID_ID)\n";
+  EXPECT_EQ(Errors(), read + drive);
+  // Both streams into one log: each line stands where it belongs.
+  const fs::path log = dir.path / "both.txt";
+  EXPECT_EQ(Finish(system(Command("", "> " + Quoted(log.string()) + " 2>&1 < /dev/null").c_str())).status, 0);
+  // The read is refused before its state line, the drive low after it.
+  const std::string first = "Currnet state\n" + std::string(kSeparator);
+  expected.replace(expected.find(first) + first.size(), 0, read);
+  const std::string state = "UNKNOWN VALUE[0x00]\n";
+  expected.replace(expected.find(state) + state.size(), 0, drive);
+  EXPECT_EQ(WithoutCarriageReturns(ReadFile(log)), expected);
 }
 
 TEST_F(EndToEnd, PinIsHeldLowForTheWholeDelayAndNotMuchLonger) {
@@ -502,6 +512,12 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
        "0",
        "gpiocheck: @ gives GPIO=five in [GPIOSETTINGS], which is not a number: it reads as 0\n"
        "gpiocheck: @ gives DELAYTIME=O7 in [GPIOSETTINGS], which is not a number: it reads as 0\n"},
+      {"a number past the 29 characters read",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=\"" + std::string(30, ' ') + "7\"\r\nDELAYTIME=20\r\n"); },
+       "0",
+       "20",
+       "gpiocheck: @ gives GPIO=                              7 in [GPIOSETTINGS], which is not a number: it reads "
+       "as 0\n"},
       {"a comment after the section's name",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]   ; pin number [0-63]\r\nGPIO=5\r\nDELAYTIME=20\r\n"); },
        "0",

@@ -13,8 +13,9 @@
 
 namespace {
 
-// Far above any of these tests' own time, sanitizers and emulation included.
-const int kLimitSeconds = 30;
+// Far above any of these tests' own time (milliseconds), sanitizers and
+// emulation included.
+const int kLimitSeconds = 10;
 
 // Never destroyed: the watching thread may still wait on it while the
 // program ends.

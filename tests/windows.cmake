@@ -40,8 +40,9 @@ set_tests_properties(${wine_tests} PROPERTIES FIXTURES_REQUIRED wine)
 set_tests_properties(${wine_tests} ${name}.wine.start ${name}.wine.stop PROPERTIES
   RESOURCE_LOCK ${GPIOCHECK_WINEPREFIX} SKIP_RETURN_CODE ${skip})
 # A few times each one's normal time (a first start makes the Wine prefix).
-set_tests_properties(${wine_tests} PROPERTIES TIMEOUT 300)
-set_tests_properties(${name}.wine.start ${name}.wine.stop PROPERTIES TIMEOUT 180)
+set_tests_properties(${wine_tests} PROPERTIES TIMEOUT 180)
+set_tests_properties(${name}.profile_reader ${name}.wine.stop PROPERTIES TIMEOUT 60)
+set_tests_properties(${name}.wine.start PROPERTIES TIMEOUT 120)
 
 # clang-tidy over the Windows-only sources, which the native tree's lint
 # step never sees.
@@ -51,7 +52,7 @@ if(GPIOCHECK_LINT)
   get_filename_component(target ${target} NAME)
   add_test(NAME ${name}.lint.tidy
     COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/lint.sh tidy-windows ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${target})
-  set_tests_properties(${name}.lint.tidy PROPERTIES TIMEOUT 300)
+  set_tests_properties(${name}.lint.tidy PROPERTIES TIMEOUT 180)
 endif()
 
 add_test(NAME ${name}.imports
@@ -64,4 +65,4 @@ add_test(NAME ${name}.package
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DBUILD=${CMAKE_BINARY_DIR} -DFLAVOUR=${GPIOCHECK_FLAVOUR}
           -DOBJDUMP=${CMAKE_OBJDUMP} ${version}
           -P ${CMAKE_SOURCE_DIR}/cmake/check-package.cmake)
-set_tests_properties(${name}.imports ${name}.version ${name}.package PROPERTIES TIMEOUT 120)
+set_tests_properties(${name}.imports ${name}.version ${name}.package PROPERTIES TIMEOUT 60)
