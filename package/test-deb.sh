@@ -121,6 +121,10 @@ if ! cmp "$deb" "$again"; then
   dpkg-deb -I "$deb" md5sums >"$work/md5sums.first" 2>/dev/null || true
   dpkg-deb -I "$again" md5sums >"$work/md5sums.again" 2>/dev/null || true
   diff "$work/md5sums.first" "$work/md5sums.again" >&2 || true
+  # In a working tree that others edit, a file changed between the two
+  # builds explains a difference: name them.
+  (cd "$source" && git -c safe.directory="$source" ls-files -z --cached --others --exclude-standard |
+    xargs -0 sh -c 'for f; do [ ! -f "$f" ] || cmp -s "$f" "$0/$f" || echo "changed meanwhile: $f"; done' "$copy") >&2
   fail "$again, built in $copy, has other bytes than $deb"
 fi
 echo "$again: the same bytes ($(sha256sum "$deb" | cut -c1-16)...)"
