@@ -3,6 +3,7 @@
 // the firmware's texts from the kernel's DMI attributes.
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -162,26 +163,58 @@ void NameProfileBanks(const char* data, size_t size) {
   }
 }
 
-// The profile beside the program, when there is one: whether it was read.
-bool ReadProfile(char** data, size_t* size) {
+// The library's line on standard error when its profile cannot be had.
+int32_t ProfileFailure(const char* path, const char* reason) {
+  fprintf(stderr, "libTovCore.so: cannot read %s: %s\n", path, reason);
+  return ERRLIB_LIB_INIT_FAIL;
+}
+
+// The profile beside the program. ERRLIB_SUCCESS with its bytes, or with
+// `*data` null when there is no such file; ERRLIB_LIB_INIT_FAIL when it is
+// there but cannot be read whole: the default rule may name other lines
+// than the profile meant, so only a missing profile lets it apply.
+int32_t ReadProfile(char** data, size_t* size) {
+  *data = nullptr;
+  *size = 0;
   char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return false;
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length < 0) return ProfileFailure("/proc/self/exe", strerror(errno));
+  if (static_cast<size_t>(length) >= sizeof path) return ProfileFailure("/proc/self/exe", strerror(ENAMETOOLONG));
   path[length] = '\0';
   char* slash = strrchr(path, '/');
-  if (slash == nullptr) return false;
+  if (slash == nullptr) return ProfileFailure(path, "not an absolute path");
   const size_t used = static_cast<size_t>(slash + 1 - path);
-  if (used + sizeof kProfileName > sizeof path) return false;
+  if (used + sizeof kProfileName > sizeof path) return ProfileFailure(path, strerror(ENAMETOOLONG));
   memcpy(slash + 1, kProfileName, sizeof kProfileName);
-  FILE* file = fopen(path, "rb");
-  if (file == nullptr) return false;
-  char* buffer = static_cast<char*>(malloc(kProfileFileLimit));
-  const size_t read = buffer != nullptr ? fread(buffer, 1, kProfileFileLimit, file) : 0;
-  fclose(file);
-  if (buffer == nullptr) return false;
+  const int file = open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return errno == ENOENT ? ERRLIB_SUCCESS : ProfileFailure(path, strerror(errno));
+  // One byte beyond the limit tells a profile too large from one at it.
+  char* buffer = static_cast<char*>(malloc(kProfileFileLimit + 1));
+  size_t filled = 0;
+  int error = buffer == nullptr ? ENOMEM : 0;
+  while (error == 0 && filled <= kProfileFileLimit) {
+    const ssize_t got = read(file, buffer + filled, kProfileFileLimit + 1 - filled);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno != EINTR) error = errno;
+      continue;
+    }
+    filled += static_cast<size_t>(got);
+  }
+  close(file);
+  if (error == 0 && filled > kProfileFileLimit) {
+    free(buffer);
+    char reason[48];
+    snprintf(reason, sizeof reason, "larger than %zu bytes", kProfileFileLimit);
+    return ProfileFailure(path, reason);
+  }
+  if (error != 0) {
+    free(buffer);
+    return ProfileFailure(path, strerror(error));
+  }
   *data = buffer;
-  *size = read;
-  return true;
+  *size = filled;
+  return ERRLIB_SUCCESS;
 }
 
 bool AnyBank() {
@@ -319,14 +352,16 @@ TOVCORE_EXPORT bool TovLibDllGetVersion(int32_t* v1, int32_t* v2, int32_t* v3, i
 
 TOVCORE_EXPORT bool TovLibDllInit(void) {
   if (g_library.initialized) return Succeed();
-  const int32_t error = OpenChips();
+  char* profile = nullptr;
+  size_t size = 0;
+  int32_t error = ReadProfile(&profile, &size);
+  if (error == ERRLIB_SUCCESS) error = OpenChips();
   if (error != ERRLIB_SUCCESS) {
+    free(profile);
     CloseAll();
     return Fail(error);
   }
-  char* profile = nullptr;
-  size_t size = 0;
-  if (ReadProfile(&profile, &size)) {
+  if (profile != nullptr) {
     NameProfileBanks(profile, size);
     free(profile);
   } else {

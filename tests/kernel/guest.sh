@@ -167,6 +167,21 @@ run_case() {
   save_chips "$out/chips"
 }
 
+# The case NAME run by the user nobody.
+run_nobody() {
+  trace_start
+  (cd "/run/$1" && su -s /bin/sh -c ./gpiocheck nobody >"$results/$1/stdout" 2>"$results/$1/stderr")
+  echo $? >"$results/$1/status"
+  trace_stop "$results/$1"
+}
+
+# A profile of exactly SIZE bytes at PATH naming lines 4 to 11 of sim-other
+# as bank 2, its end a comment.
+sized_profile() {
+  printf '[BANKS]\n2=sim-other:4\n;' >"$1"
+  head -c $(($2 - $(wc -c <"$1"))) /dev/zero | tr '\0' ';' >>"$1"
+}
+
 cases() {
   # No GPIO chip at all.
   prepare no-chip 74 0
@@ -257,14 +272,37 @@ cases() {
   prepare profile-default-pin 74 0
   printf '[BANKS]\n2=sim-other:4\n' >/run/profile-default-pin/TovCoreGpio.ini
   run_case profile-default-pin
+  # Bank 2 as sim-other's first eight of sixteen lines: bits 8 and 9 name
+  # lines the chip has, but no pin of the bank.
+  for pin in 28 29; do
+    prepare "profile-bit$pin" $pin 0
+    printf '[BANKS]\n2=sim-other\n' >"/run/profile-bit$pin/TovCoreGpio.ini"
+    run_case "profile-bit$pin"
+  done
+
+  # Profiles that are there but cannot be read whole. Taken as missing, the
+  # default rule would drive GPIO74; cut at the limit, the profile would
+  # drive GPIO24. One at the limit is read.
+  prepare profile-at-limit 24 0
+  sized_profile /run/profile-at-limit/TovCoreGpio.ini 1048576
+  run_case profile-at-limit 24 0 "$(line_dir board 2 8)"
+  prepare profile-oversized 24 0
+  sized_profile /run/profile-oversized/TovCoreGpio.ini 1048577
+  run_case profile-oversized
+  prepare profile-folder 74 0
+  mkdir /run/profile-folder/TovCoreGpio.ini
+  run_case profile-folder
+  # The root's alone, read by the user nobody, who may open the chips.
+  prepare profile-unreadable 74 0
+  printf '[BANKS]\n2=sim-other:4\n' >/run/profile-unreadable/TovCoreGpio.ini
+  chmod 600 /run/profile-unreadable/TovCoreGpio.ini
+  chmod 666 /dev/gpiochip*
+  run_nobody profile-unreadable
+  chmod 600 /dev/gpiochip*
 
   # A program that may not open the chips.
   prepare unprivileged 74 0
-  trace_start
-  (cd /run/unprivileged && su -s /bin/sh -c ./gpiocheck nobody \
-    >"$results/unprivileged/stdout" 2>"$results/unprivileged/stderr")
-  echo $? >"$results/unprivileged/status"
-  trace_stop "$results/unprivileged"
+  run_nobody unprivileged
 
   # The F81804's seven banks, labelled -0 to -6 for banks 0, 1, 2, 5, 6, 7
   # and 9: GPIO54 is line 4 of gpio-f7188x-3.

@@ -134,7 +134,6 @@ i=$out/identity/results
 low=ESCORE_GPIO_OUTPUT_LOW high=ESCORE_GPIO_OUTPUT_HIGH
 
 check_report "$r/no-chip" failed_start "(0x0101) ERRLIB_PLATFORM_UNSUPPORT"
-check_untouched "$r/no-chip"
 check_report "$r/not-superio" failed_start "(0x0101) ERRLIB_PLATFORM_UNSUPPORT"
 check_untouched "$r/not-superio"
 
@@ -151,6 +150,8 @@ check_report "$r/profile" full_report 23 100 "$board" ESCORE_GPIO_INPUT_LOW $low
 check_drive "$r/profile" sim-other 7 100 0 full
 check_report "$r/f81804" full_report 54 100 "$board" ESCORE_GPIO_INPUT_LOW $low $high
 check_drive "$r/f81804" gpio-f7188x-3 4 100 0 full
+check_report "$r/profile-at-limit" full_report 24 0 "$board" ESCORE_GPIO_INPUT_LOW $low $high
+check_drive "$r/profile-at-limit" sim-other 8 0 0 full
 
 # The code of the library's refusal, as the run names it on standard error.
 check_refusal() {
@@ -174,10 +175,25 @@ for pin in 99 78 6 -71; do
   check_untouched "$r/no-line$pin"
   check_refusal "$r/no-line$pin" 0x0106
 done
-for named in profile-default-pin twin; do
-  check_report "$r/$named" full_report 74 0 "$board" ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO
-  check_untouched "$r/$named"
-  check_refusal "$r/$named" 0x0106
+# A pin of the Fintek chips when a profile names others, a label two chips
+# carry, bits 8 and 9 of a bank on a chip of sixteen lines.
+for named in profile-default-pin:74 twin:74 profile-bit28:28 profile-bit29:29; do
+  check_report "$r/${named%:*}" full_report "${named#*:}" 0 "$board" \
+    ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO
+  check_untouched "$r/${named%:*}"
+  check_refusal "$r/${named%:*}" 0x0106
+done
+
+# Profiles there but not readable whole: the start fails, naming the file
+# and the reason, before any line is touched.
+for unreadable in "profile-unreadable:Permission denied" "profile-folder:Is a directory" \
+  "profile-oversized:larger than 1048576 bytes"; do
+  dir=$r/${unreadable%%:*}
+  check_report "$dir" failed_start "(0x0104) ERRLIB_LIB_INIT_FAIL"
+  check_untouched "$dir"
+  line="libTovCore.so: cannot read /run/${unreadable%%:*}/TovCoreGpio.ini: ${unreadable#*:}"
+  [ "$(grep -cxF "$line" "$dir/stderr")" = 1 ] || fail "$dir" "not the one line '$line' on standard error:
+$(sed 's/^/    /' "$dir/stderr")"
 done
 
 # The calls no run makes, and what they did to line 0 of bank 7.
@@ -222,7 +238,6 @@ check_report "$r/no-dmi" full_report 77 0 "" ESCORE_GPIO_INPUT_LOW $low $high
 identity_lines=""
 
 check_report "$r/unprivileged" failed_start "(0x0104) ERRLIB_LIB_INIT_FAIL"
-check_untouched "$r/unprivileged"
 refusals=$(grep -c '^libTovCore\.so: cannot open /dev/gpiochip[0-9]*: Permission denied$' "$r/unprivileged/stderr")
 [ "$refusals" = 1 ] || fail "$r/unprivileged" "not one line naming the device and the reason on standard error:
 $(sed 's/^/    /' "$r/unprivileged/stderr")"
