@@ -27,8 +27,11 @@ uint32_t LinesCount(LinesChip* chip);
 // What the kernel says of a line; false with errno set when it cannot.
 bool LinesQuery(LinesChip* chip, uint32_t offset, LinesInfo* info);
 
-// A line that nobody holds, read as it is: requested with its direction and
-// value left alone, read and released again. 0 or 1; -1 with errno set.
+// A line that nobody holds, read: requested with its direction and value
+// left alone, read and released again (the character device reads nothing
+// without a request). Whether the pin stays as it was is the driver's:
+// gpio-it87 makes it an input on the request, gpio-sim returns its value to
+// its pull on the release. 0 or 1; -1 with errno set.
 int LinesPeek(LinesChip* chip, uint32_t offset, const char* consumer);
 
 // Requests the line for us as an output with `value`, or as an input, and
