@@ -11,9 +11,9 @@
 #
 # Layout: the program and its board libraries in /usr/lib/gpiocheck, where
 # the program looks for libTovCore.so and GPIOSet.ini beside its real file;
-# /usr/bin/gpiocheck a link to it; the settings a configuration file in
-# /etc/gpiocheck, reached by a link beside the program; libTovCore.so a link
-# kept by update-alternatives, the highest PRIORITY the default; each board
+# /usr/bin/gpiocheck a link to it; the settings (package/GPIOSet.ini) a
+# configuration file in /etc/gpiocheck, reached by a link beside the
+# program; libTovCore.so a link kept by update-alternatives, the highest PRIORITY the default; each board
 # library's PROFILE, which it reads beside the program, a link into
 # /etc/gpiocheck.
 set -eu
@@ -60,7 +60,10 @@ for board in "$@"; do
   names="$names $name"
 done
 ln -s ../lib/gpiocheck/gpiocheck "$root/usr/bin/gpiocheck"
-install -m 0644 "$source/settings/GPIOSet.ini" "$root/etc/gpiocheck/GPIOSet.ini"
+# The package's own settings name no pin that a board library can drive:
+# the administrator sets the pin from the board's manual before the first
+# run (the repository's sample, pin 5, is for the simulator and the zips).
+install -m 0644 "$here/GPIOSet.ini" "$root/etc/gpiocheck/GPIOSet.ini"
 ln -s /etc/gpiocheck/GPIOSet.ini "$lib/GPIOSet.ini"
 
 # The manual page: the frame in package/, the shared text from README.md.

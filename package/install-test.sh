@@ -95,6 +95,22 @@ gpiocheck --version >"$log/out" </dev/null || fail "gpiocheck --version failed"
 sed -n 1p "$log/out" | grep -qx "gpiocheck $version" || fail "gpiocheck --version does not say $version: $(cat "$log/out")"
 update-alternatives --set gpiocheck-board $sim
 [ "$(readlink -f $lib/libTovCore.so)" = $sim ] || fail "$lib/libTovCore.so does not lead to the simulator"
+# The settings as the package ships them name a pin that the GPIO library's
+# rule (bank times ten plus bit, bits 0 to 7) can name on no board: bit 8
+# or 9, or a negative number, which it refuses with 0x0106 and never
+# drives. The pin is the one the program itself reads, shown by the
+# simulator's report.
+gpiocheck >"$log/out" 2>"$log/err" </dev/null || fail "gpiocheck failed with the package's settings"
+pin=$(sed -n 's/^Get GPIO\(-\{0,1\}[0-9]\{1,\}\)$/\1/p' "$log/out")
+[ -n "$pin" ] || { cat "$log/out" "$log/err" >&2; fail "no pin in the report with the package's settings"; }
+case $pin in
+  -*) ;;
+  *) [ $((pin % 10)) -ge 8 ] || fail "the package's /etc/gpiocheck/GPIOSet.ini names pin $pin, which the GPIO library drives where bank $((pin / 10)) has a chip" ;;
+esac
+grep -q "^;.*board's manual" /etc/gpiocheck/GPIOSet.ini || fail "the package's settings do not tell to set the pin from the board's manual"
+echo "the package's settings: pin $pin, which the GPIO library refuses on any board"
+# The full report with a pin of the test's own choosing.
+printf '[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=500\n' >/etc/gpiocheck/GPIOSet.ini
 full_report 5
 # The simulator's profile where an administrator puts it: a board that
 # refuses to start.
