@@ -35,7 +35,7 @@ if(GPIOCHECK_TESTS AND GPIOCHECK_PACKAGE_TEST AND NOT GPIOCHECK_FUZZ)
   add_test(NAME package.deb
     COMMAND sh ${CMAKE_SOURCE_DIR}/package/test-deb.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/package-test ${with_gpio})
   # About 50 s on a fresh machine (the root, some 25 s of debootstrap, and
-  # two builds), under 10 s after that; room for running beside the kernel
+  # two builds), about 12 s after that; room for running beside the kernel
   # build, which takes both cores.
   set_tests_properties(package.deb PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 RESOURCE_LOCK ${CMAKE_SOURCE_DIR}/build/deb)
 endif()

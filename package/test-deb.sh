@@ -1,10 +1,12 @@
 #!/bin/sh
-# test-deb.sh SOURCE WORK with-gpio|simulator-only: the package test. Builds the package as
-# `make package` does and checks it with Debian's own tools:
+# test-deb.sh SOURCE WORK with-gpio|simulator-only: the package test. Takes
+# one snapshot of SOURCE's files, builds the package from it as `make
+# package` does and checks it with Debian's own tools:
 #   1. its dependencies, as dpkg-shlibdeps computed them;
 #   2. lintian: no error and no warning (overrides carry their reason);
-#   3. the same bytes from a copy of the sources in another folder, built
-#      by another user with another umask in another time zone;
+#   3. the same bytes from a second copy of the snapshot in another
+#      folder, built by another user with another umask in another time
+#      zone;
 #   4. install-test.sh in a clean Debian 12 root: install, a full report,
 #      an upgrade that keeps the edited settings, remove, purge.
 # WORK is a scratch folder of the test's; the Debian 12 root is made once
@@ -20,7 +22,6 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "the package test needs root (debootstrap, chroot, mounts): skipped"
   exit 77
 fi
-here=$source/package
 export LC_ALL=C.UTF-8
 
 fail() {
@@ -41,10 +42,30 @@ if ! as_nobody test -x "$shared"; then
   trap 'rm -rf "$shared"' EXIT
 fi
 
-echo "== build"
-# One commit time for both builds, whatever is committed meanwhile.
+echo "== one snapshot of the sources"
+# Both builds and every check below take the working tree's files as they
+# were at this moment, so that an edit made while the test runs (others
+# work in this tree) cannot change its verdict: the tracked files and the
+# new ones git does not ignore, less the tracked ones deleted from the
+# tree, packed once and unpacked into two folders made afresh each run (no
+# file of an earlier run lingers). Any error of the copy fails the test.
 epoch=$(git -c safe.directory="$source" -C "$source" log -1 --no-show-signature --format=%ct)
-deb=$(SOURCE_DATE_EPOCH=$epoch sh "$here/build-deb.sh" "$source" "$work/out")
+(cd "$source" && git -c safe.directory="$source" ls-files -z --cached --others --exclude-standard) >"$work/files.listed"
+(cd "$source" && xargs -0 sh -c 'for f; do if [ -e "$f" ] || [ -L "$f" ]; then printf "%s\0" "$f"; fi; done' sh) \
+  <"$work/files.listed" >"$work/files"
+[ -s "$work/files" ] || fail "git lists no file in $source"
+tar -C "$source" --null --format=posix -T "$work/files" -cf "$work/snapshot.tar"
+first=$work/first/gpiocheck
+copy=$shared/elsewhere/gpiocheck-built-again
+rm -rf "$work/first" "$shared/elsewhere" "$shared/again"
+mkdir -p "$first" "$copy"
+tar -xf "$work/snapshot.tar" -C "$first"
+tar -xf "$work/snapshot.tar" -C "$copy"
+echo "$(tr -cd '\0' <"$work/files" | wc -c) files, the commit's time $epoch"
+here=$first/package
+
+echo "== build"
+deb=$(SOURCE_DATE_EPOCH=$epoch sh "$here/build-deb.sh" "$first" "$work/out")
 version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$deb: Version $version, Depends $depends"
@@ -81,7 +102,7 @@ MANWIDTH=100 man -l "$work/unpacked/usr/share/man/man1/gpiocheck.1.gz" 2>&1 | co
 for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "THE BOARD LIBRARY" SETTINGS "STANDARD ERROR" "EXIT STATUS" FILES EXAMPLE; do
   grep -qx "$heading" "$work/gpiocheck.1.txt" || fail "the manual page has no section $heading"
 done
-sed -n 's/^ *\(gpiocheck: .*\)$/\1/p' "$source/README.md" | sort -u >"$work/stderr-lines"
+sed -n 's/^ *\(gpiocheck: .*\)$/\1/p' "$first/README.md" | sort -u >"$work/stderr-lines"
 [ -s "$work/stderr-lines" ] || fail "README.md shows no line on standard error"
 while IFS= read -r line; do
   grep -qF -- "$line" "$work/gpiocheck.1.txt" || fail "the manual page does not show: $line"
@@ -92,27 +113,21 @@ done <"$work/stderr-lines"
 sed -n 's/^@README \(section\|block\) \(.*\)@$/\2/p' "$here/gpiocheck.1.md" | sort -u >"$work/taken"
 [ -s "$work/taken" ] || fail "the manual page takes no section of README.md"
 while IFS= read -r title; do
-  sed "s/^## $title\$/## Renamed away/" "$source/README.md" >"$work/README.without"
+  sed "s/^## $title\$/## Renamed away/" "$first/README.md" >"$work/README.without"
   if awk -v version=0 -v date=0 -f "$here/manpage.awk" "$work/README.without" "$here/gpiocheck.1.md" >/dev/null 2>&1; then
     fail "manpage.awk made a page from a README.md without the section \"$title\""
   fi
 done <"$work/taken"
-grep -v '^ *gpiocheck: ' "$source/README.md" >"$work/README.without"
+grep -v '^ *gpiocheck: ' "$first/README.md" >"$work/README.without"
 if awk -v version=0 -v date=0 -f "$here/manpage.awk" "$work/README.without" "$here/gpiocheck.1.md" >/dev/null 2>&1; then
   fail "manpage.awk made a page from a README.md that shows no line on standard error"
 fi
 echo "the manual page: $(wc -l <"$work/gpiocheck.1.txt") lines, every section, $(wc -l <"$work/stderr-lines") lines on standard error"
 
 echo "== the same bytes from another folder"
-# The working tree's files, as they are, into a folder of another name;
-# kept between runs with the files' times to the nanosecond (the POSIX
-# format), so that its build is incremental exactly where the first one is.
-copy=$shared/elsewhere/gpiocheck-built-again
-mkdir -p "$copy"
-(cd "$source" && git -c safe.directory="$source" ls-files -z --cached --others --exclude-standard |
-  tar --null --ignore-failed-read --format=posix -T - -cf -) 2>/dev/null | tar -xf - -C "$copy"
-# By another user too, the user nobody, whose files dpkg-deb must still
-# give to root.
+# The snapshot's second copy, in a folder of another name, built by another
+# user (the user nobody, whose files dpkg-deb must still give to root)
+# under another umask and time zone.
 mkdir -p "$shared/again"
 chown -R nobody:nogroup "$shared/elsewhere" "$shared/again"
 again=$(as_nobody SOURCE_DATE_EPOCH="$epoch" TZ=Asia/Tokyo \
@@ -121,11 +136,7 @@ if ! cmp "$deb" "$again"; then
   dpkg-deb -I "$deb" md5sums >"$work/md5sums.first" 2>/dev/null || true
   dpkg-deb -I "$again" md5sums >"$work/md5sums.again" 2>/dev/null || true
   diff "$work/md5sums.first" "$work/md5sums.again" >&2 || true
-  # In a working tree that others edit, a file changed between the two
-  # builds explains a difference: name them.
-  (cd "$source" && git -c safe.directory="$source" ls-files -z --cached --others --exclude-standard |
-    xargs -0 sh -c 'for f; do [ ! -f "$f" ] || cmp -s "$f" "$0/$f" || echo "changed meanwhile: $f"; done' "$copy") >&2
-  fail "$again, built in $copy, has other bytes than $deb"
+  fail "$again, built in $copy, has other bytes than $deb, built from the same files"
 fi
 echo "$again: the same bytes ($(sha256sum "$deb" | cut -c1-16)...)"
 
