@@ -7,7 +7,10 @@
 #                           the build tree (those naming build/), which a
 #                           packaged install has not
 #   @README block TITLE@    the first indented block of that section
-#   @README stderr@         every line on standard error the README shows
+#   @README stderr@         every line on standard error the README shows:
+#                           the program's own (indented, "gpiocheck: ...")
+#                           and then the board library's ("libTovCore.so:
+#                           ...", indented or quoted in backquotes)
 # A directive that finds nothing is an error: a renamed section must not
 # leave a hole in the manual page.
 function fail(message) {
@@ -98,6 +101,20 @@ $0 == "@README stderr@" {
     print "    " line
   }
   if (!count) fail("README.md shows no line on standard error")
+  libraries = 0
+  for (i = 1; i <= lines; i++) {
+    rest = readme[i]
+    while (match(rest, /(^ +|`)libTovCore\.so: [^`]*/)) {
+      line = substr(rest, RSTART, RLENGTH)
+      rest = substr(rest, RSTART + RLENGTH)
+      sub(/^( +|`)/, "", line)
+      if (seen[line]++) continue
+      libraries++
+      print ""
+      print "    " line
+    }
+  }
+  if (!libraries) fail("README.md shows no line of the board library on standard error")
   next
 }
 /^@README/ {

@@ -99,7 +99,7 @@ echo "== the manual page"
 # README.md shows (lintian has checked it with man's own warnings).
 dpkg-deb -x "$deb" "$work/unpacked"
 MANWIDTH=100 man -l "$work/unpacked/usr/share/man/man1/gpiocheck.1.gz" 2>&1 | col -b >"$work/gpiocheck.1.txt"
-for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "THE BOARD LIBRARY" SETTINGS "STANDARD ERROR" "EXIT STATUS" FILES EXAMPLE; do
+for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "THE BOARD LIBRARY" "THE GPIO LIBRARY" SETTINGS "STANDARD ERROR" "EXIT STATUS" FILES EXAMPLE; do
   grep -qx "$heading" "$work/gpiocheck.1.txt" || fail "the manual page has no section $heading"
 done
 sed -n 's/^ *\(gpiocheck: .*\)$/\1/p' "$first/README.md" | sort -u >"$work/stderr-lines"
@@ -107,6 +107,19 @@ sed -n 's/^ *\(gpiocheck: .*\)$/\1/p' "$first/README.md" | sort -u >"$work/stder
 while IFS= read -r line; do
   grep -qF -- "$line" "$work/gpiocheck.1.txt" || fail "the manual page does not show: $line"
 done <"$work/stderr-lines"
+# The default board library's own lines on standard error, in the page's
+# section on standard error; and what a user of that library must know:
+# how pins are numbered, the rights it needs, the codes it refuses with.
+sed -n '/^STANDARD ERROR$/,/^EXIT STATUS$/p' "$work/gpiocheck.1.txt" >"$work/gpiocheck.1.stderr"
+{ grep -o '`libTovCore\.so: [^`]*`' "$first/README.md" | tr -d '`'
+  sed -n 's/^ *\(libTovCore\.so: .*\)$/\1/p' "$first/README.md"; } | sort -u >"$work/library-lines"
+[ -s "$work/library-lines" ] || fail "README.md shows no line of the GPIO library on standard error"
+while IFS= read -r line; do
+  grep -qF -- "$line" "$work/gpiocheck.1.stderr" || fail "the manual page's STANDARD ERROR does not show: $line"
+done <"$work/library-lines"
+for fact in GPIO74 "bank times ten plus the bit" sudo /dev/gpiochip 0x0101 0x0104 0x0106 0x0109; do
+  grep -qF -- "$fact" "$work/gpiocheck.1.txt" || fail "the manual page does not tell the GPIO library's \"$fact\""
+done
 # What the page takes from README.md and README.md no longer has stops the
 # build, instead of leaving a hole in the page: each section taken, renamed
 # away in turn, and the lines on standard error, left out.
@@ -122,7 +135,11 @@ grep -v '^ *gpiocheck: ' "$first/README.md" >"$work/README.without"
 if awk -v version=0 -v date=0 -f "$here/manpage.awk" "$work/README.without" "$here/gpiocheck.1.md" >/dev/null 2>&1; then
   fail "manpage.awk made a page from a README.md that shows no line on standard error"
 fi
-echo "the manual page: $(wc -l <"$work/gpiocheck.1.txt") lines, every section, $(wc -l <"$work/stderr-lines") lines on standard error"
+sed 's/libTovCore\.so: /libTovCore.so - /g' "$first/README.md" >"$work/README.without"
+if awk -v version=0 -v date=0 -f "$here/manpage.awk" "$work/README.without" "$here/gpiocheck.1.md" >/dev/null 2>&1; then
+  fail "manpage.awk made a page from a README.md that shows no line of the board library on standard error"
+fi
+echo "the manual page: $(wc -l <"$work/gpiocheck.1.txt") lines, every section, $(wc -l <"$work/stderr-lines") lines of the program's and $(wc -l <"$work/library-lines") of the GPIO library's on standard error"
 
 echo "== the same bytes from another folder"
 # The snapshot's second copy, in a folder of another name, built by another
