@@ -395,6 +395,8 @@ TOVCORE_EXPORT bool TovLibGetSioGpioValue(int32_t gpio, GpioStatus* status) {
     status->state = ESCORE_GPIO_NOT_GPIO;
     return Fail(ERRLIB_INVALID_ID);
   }
+  // Whenever the kernel gives no value, the pin reads as one not to be used.
+  status->state = ESCORE_GPIO_DISABLED;
   const Held* held = FindHeld(bank->chip, offset);
   if (held != nullptr) {
     const int value = LinesHeldValue(bank->chip, offset);
@@ -406,11 +408,7 @@ TOVCORE_EXPORT bool TovLibGetSioGpioValue(int32_t gpio, GpioStatus* status) {
   if (!LinesQuery(bank->chip, offset, &info)) return Fail(ERRLIB_API_CURRENT_UNSUPPORT);
   // The kernel refuses a line that someone else holds, and it stays as it is.
   const int value = LinesPeek(bank->chip, offset, kConsumer);
-  if (value < 0) {
-    const int error = errno;
-    status->state = ESCORE_GPIO_DISABLED;
-    return Fail(RequestError(error));
-  }
+  if (value < 0) return Fail(RequestError(errno));
   status->state = StateOf(info.output, value);
   return Succeed();
 }
