@@ -8,8 +8,16 @@ set -eu
 src=$1 build=$2
 out=$build/kernel-bench
 sh "$src/tests/kernel/build-kernel.sh" "$src/build/kernel" >/dev/null
+status=0
 sh "$src/tests/kernel/run-guest.sh" "$src/build/kernel/ready" "$build/gpiocheck" "$build/boardgpio/libTovCore.so" \
-  "$build/tests/libgpiocheck_pause_probe.so" "$build/tests/gpiocheck_library_calls" bench "$out"
+  "$build/tests/libgpiocheck_pause_probe.so" "$build/tests/gpiocheck_library_calls" bench "$out" || status=$?
+# 77: qemu cannot run a machine here (the reason is above); no figures to
+# give, and nothing wrong with the program.
+if [ $status -eq 77 ]; then
+  echo "kernel bench skipped: no guest can run on this machine"
+  exit 0
+fi
+[ $status -eq 0 ] || exit $status
 results=$out/results
 echo
 echo "GPIO board library on $(cut -d' ' -f1 "$src/build/kernel/ready/release") under qemu (TCG, no KVM)"
