@@ -121,6 +121,34 @@ cmp -s "$log/out" "$log/expected" || { diff "$log/expected" "$log/out" >&2 || tr
 echo "gpiocheck: the simulator read its profile from /etc/gpiocheck"
 rm /etc/gpiocheck/TovCoreSim.ini
 
+step "the maintainer scripts as dpkg calls them, unwinding included"
+# The simulator is chosen by hand here. An upgrade and a deconfiguration
+# keep the package's boards and that choice; configure again keeps it.
+info=/var/lib/dpkg/info
+chosen_by_hand() {
+  [ "$(board_in_use)" = $sim ] && [ "$(readlink -f $lib/libTovCore.so)" = $sim ] \
+    && update-alternatives --query gpiocheck-board | grep -qx 'Status: manual' \
+    || fail "$1 undid the simulator chosen by hand: $(board_in_use)"
+}
+$info/gpiocheck.prerm upgrade "$version"
+chosen_by_hand "prerm upgrade"
+$info/gpiocheck.postinst abort-upgrade "$version"
+chosen_by_hand "postinst abort-upgrade"
+$info/gpiocheck.prerm deconfigure in-favour other-package 1.0
+chosen_by_hand "prerm deconfigure"
+$info/gpiocheck.postinst abort-deconfigure in-favour other-package 1.0
+chosen_by_hand "postinst abort-deconfigure"
+$info/gpiocheck.postinst configure "$version"
+chosen_by_hand "postinst configure"
+# A removal that dpkg unwinds after prerm: prerm remove withdraws the
+# boards, postinst abort-remove must bring the library link back.
+$info/gpiocheck.prerm remove
+if [ -e $lib/libTovCore.so ] || [ -L $lib/libTovCore.so ]; then fail "prerm remove left $lib/libTovCore.so"; fi
+$info/gpiocheck.postinst abort-remove
+[ "$(readlink -f $lib/libTovCore.so)" = "$default" ] || fail "postinst abort-remove did not bring $lib/libTovCore.so back to $default"
+update-alternatives --query gpiocheck-board | grep -qx 'Status: auto' || fail "after abort-remove the board library is not chosen automatically"
+echo "prerm and postinst: upgrade, deconfigure and configure keep the choice; abort-remove undoes remove"
+
 step "remove"
 dpkg --remove gpiocheck
 for gone in /usr/bin/gpiocheck $lib; do
