@@ -32,10 +32,10 @@ make_device() {
   shift
   mkdir "$device"
   bank=0
-  for spec in "$@"; do
+  for chip in "$@"; do
     mkdir "$device/gpio-bank$bank"
-    echo "${spec%%:*}" >"$device/gpio-bank$bank/label"
-    echo "${spec#*:}" >"$device/gpio-bank$bank/num_lines"
+    echo "${chip%%:*}" >"$device/gpio-bank$bank/label"
+    echo "${chip#*:}" >"$device/gpio-bank$bank/num_lines"
     bank=$((bank + 1))
   done
 }
