@@ -120,6 +120,18 @@ printf '%s\n' ============================================== "DLL Version [2.4.0
 cmp -s "$log/out" "$log/expected" || { diff "$log/expected" "$log/out" >&2 || true; fail "the simulator did not read /etc/gpiocheck/TovCoreSim.ini"; }
 echo "gpiocheck: the simulator read its profile from /etc/gpiocheck"
 rm /etc/gpiocheck/TovCoreSim.ini
+# The simulator's trace where README and the manual page say to put it, a
+# full path in a writable place: written there, and nothing written into
+# the package's folder, which purge would then leave behind.
+find $lib | sort >"$log/lib-before"
+rm -f /tmp/gpiocheck-trace.log
+printf '[BOARD]\nTrace=/tmp/gpiocheck-trace.log\n' >/etc/gpiocheck/TovCoreSim.ini
+gpiocheck >/dev/null 2>"$log/err" </dev/null || fail "gpiocheck failed with a trace: $(cat "$log/err")"
+grep -q 'TovLibDllUnInit' /tmp/gpiocheck-trace.log || fail "the simulator wrote no trace to /tmp/gpiocheck-trace.log"
+find $lib | sort >"$log/lib-after"
+cmp -s "$log/lib-before" "$log/lib-after" || { diff "$log/lib-before" "$log/lib-after" >&2 || true; fail "a run with a trace wrote into $lib"; }
+echo "gpiocheck: the simulator's trace in /tmp/gpiocheck-trace.log, nothing new in $lib"
+rm /etc/gpiocheck/TovCoreSim.ini /tmp/gpiocheck-trace.log
 
 step "the maintainer scripts as dpkg calls them, unwinding included"
 # The simulator is chosen by hand here. An upgrade and a deconfiguration

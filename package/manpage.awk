@@ -3,9 +3,10 @@
 # directive line replaced by text of the README (the first file), so the
 # words a user reads there and in the manual page are the same words:
 #   @README intro@          the paragraphs before the first section
-#   @README section TITLE@  the section "## TITLE", less the paragraphs about
-#                           the build tree (those naming build/), which a
-#                           packaged install has not
+#   @README section TITLE@  the section "## TITLE" or "### TITLE" (up to the
+#                           next heading of its level or above), less the
+#                           paragraphs about the build tree (those naming
+#                           build/), which a packaged install has not
 #   @README block TITLE@    the first indented block of that section
 #   @README stderr@         every line on standard error the README shows:
 #                           the program's own (indented, "gpiocheck: ...")
@@ -37,18 +38,21 @@ function paragraphs(from, to, drop_build,    i, text, out, keep) {
   }
   return out
 }
-# The first and last line of the section titled `title`, in first/last.
-function find_section(title,    i) {
+# The first and last line of the section titled `title`, in first/last: a
+# heading "## TITLE" or "### TITLE", up to the next heading of its level
+# or above.
+function find_section(title,    i, level, depth) {
   first = 0
   for (i = 1; i <= lines; i++) {
-    if (readme[i] == "## " title) {
+    if (!first && readme[i] ~ /^###? / && substr(readme[i], index(readme[i], " ") + 1) == title) {
+      level = index(readme[i], " ") - 1
       first = i + 1
       continue
     }
-    if (first && readme[i] ~ /^## /) break
+    if (first && match(readme[i], /^#+ /) && RLENGTH - 1 <= level) break
   }
   last = i - 1
-  if (!first) fail("README.md has no section \"## " title "\"")
+  if (!first) fail("README.md has no section \"## " title "\" nor \"### " title "\"")
 }
 NR == FNR {
   readme[++lines] = $0

@@ -99,7 +99,10 @@ echo "== the manual page"
 # README.md shows (lintian has checked it with man's own warnings).
 dpkg-deb -x "$deb" "$work/unpacked"
 MANWIDTH=100 man -l "$work/unpacked/usr/share/man/man1/gpiocheck.1.gz" 2>&1 | col -b >"$work/gpiocheck.1.txt"
-for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "THE BOARD LIBRARY" "THE GPIO LIBRARY" SETTINGS "STANDARD ERROR" "EXIT STATUS" FILES EXAMPLE; do
+# The same with lines long enough that no paragraph is broken or
+# hyphenated, for the words looked for inside one.
+MANWIDTH=2000 man -l "$work/unpacked/usr/share/man/man1/gpiocheck.1.gz" 2>/dev/null | col -b >"$work/gpiocheck.1.wide"
+for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "THE BOARD LIBRARY" "THE GPIO LIBRARY" SETTINGS "STANDARD ERROR" "EXIT STATUS" FILES REMOVING EXAMPLE; do
   grep -qx "$heading" "$work/gpiocheck.1.txt" || fail "the manual page has no section $heading"
 done
 sed -n 's/^ *\(gpiocheck: .*\)$/\1/p' "$first/README.md" | sort -u >"$work/stderr-lines"
@@ -118,15 +121,28 @@ while IFS= read -r line; do
   grep -qF -- "$line" "$work/gpiocheck.1.stderr" || fail "the manual page's STANDARD ERROR does not show: $line"
 done <"$work/library-lines"
 for fact in GPIO74 "bank times ten plus the bit" sudo /dev/gpiochip 0x0101 0x0104 0x0106 0x0109; do
-  grep -qF -- "$fact" "$work/gpiocheck.1.txt" || fail "the manual page does not tell the GPIO library's \"$fact\""
+  grep -qF -- "$fact" "$work/gpiocheck.1.wide" || fail "the manual page does not tell the GPIO library's \"$fact\""
 done
 # What the page takes from README.md and README.md no longer has stops the
 # build, instead of leaving a hole in the page: each section taken, renamed
 # away in turn, and the lines on standard error, left out.
 sed -n 's/^@README \(section\|block\) \(.*\)@$/\2/p' "$here/gpiocheck.1.md" | sort -u >"$work/taken"
 [ -s "$work/taken" ] || fail "the manual page takes no section of README.md"
+# The page's words have one source: where README.md says a thing, the
+# frame takes it from there. Its sections on the options, the board
+# library, the settings' opening, the exit status and the files are
+# directives only; the page says nothing of a build tree.
+awk '/^# / { part = substr($0, 3); next }
+     part ~ /^(OPTIONS|THE BOARD LIBRARY|THE GPIO LIBRARY|SETTINGS|EXIT STATUS|FILES|REMOVING)$/ &&
+       !/^@README .*@$/ && !/^[ \t]*$/ { print part ": " $0 }' \
+  "$here/gpiocheck.1.md" >"$work/frame-words"
+[ ! -s "$work/frame-words" ] || { cat "$work/frame-words" >&2; fail "the manual page's frame says in its own words what README.md says"; }
+! grep -n 'build/\|[Rr]epository' "$work/gpiocheck.1.txt" || fail "the manual page speaks of the build tree"
+grep -qF 'Trace=/tmp/gpiocheck-trace.log' "$work/gpiocheck.1.wide" || fail "the manual page does not give the simulator's Trace a full path in /tmp"
 while IFS= read -r title; do
-  sed "s/^## $title\$/## Renamed away/" "$first/README.md" >"$work/README.without"
+  awk -v title="$title" '{ h = $0; sub(/^###? /, "", h) } /^###? / && h == title { sub(/ .*/, " Renamed away") } { print }' \
+    "$first/README.md" >"$work/README.without"
+  ! cmp -s "$first/README.md" "$work/README.without" || fail "no heading \"$title\" in README.md to rename"
   if awk -v version=0 -v date=0 -f "$here/manpage.awk" "$work/README.without" "$here/gpiocheck.1.md" >/dev/null 2>&1; then
     fail "manpage.awk made a page from a README.md without the section \"$title\""
   fi
