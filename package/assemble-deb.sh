@@ -32,6 +32,14 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 arch=$(dpkg --print-architecture)
+# package/control names the one architecture the package is made and tested
+# for; on another host the programs would be built for that host and
+# labelled wrongly.
+control_arch=$(sed -n 's/^Architecture: *//p' "$here/control")
+if [ "$control_arch" != "$arch" ]; then
+  echo "assemble-deb.sh: package/control says Architecture: $control_arch, but this host builds for $arch; the package is made on $control_arch only" >&2
+  exit 1
+fi
 strip=${STRIP:-strip}
 
 rm -rf "$stage"

@@ -203,6 +203,7 @@ cp $sim /opt/board/libTovCore.so
 update-alternatives --install $lib/libTovCore.so gpiocheck-board /opt/board/libTovCore.so 100
 update-alternatives --auto gpiocheck-board
 [ "$(board_in_use)" = /opt/board/libTovCore.so ] || fail "the maker's library is not in use: $(board_in_use)"
+[ "$(readlink -f $lib/libTovCore.so)" = /opt/board/libTovCore.so ] || fail "$lib/libTovCore.so does not lead to the maker's library"
 dpkg --verify gpiocheck >"$log/verify" || true
 ! grep -v ' c /etc/gpiocheck/GPIOSet.ini$' "$log/verify" || fail "a file of the package changed"
 full_report 7

@@ -70,6 +70,19 @@ version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$deb: Version $version, Depends $depends"
 
+echo "== another host"
+# On a host of another architecture than package/control names, the
+# package is refused with a clear word, not built and labelled wrongly.
+mkdir -p "$work/other-host"
+printf '#!/bin/sh\necho arm64\n' >"$work/other-host/dpkg"
+chmod 0755 "$work/other-host/dpkg"
+status=0
+PATH=$work/other-host:$PATH SOURCE_DATE_EPOCH=$epoch sh "$here/assemble-deb.sh" "$first" "$work/other-host/stage" \
+  "$work/other-host/out" 0 /nonexistent simulator=/nonexistent:10:TovCoreSim.ini 2>"$work/other-host/err" || status=$?
+[ "$status" -ne 0 ] && grep -q 'Architecture: .*, but this host builds for arm64' "$work/other-host/err" \
+  || { cat "$work/other-host/err" >&2; fail "assemble-deb.sh did not refuse a host of another architecture"; }
+echo "refused on an arm64 host: $(cat "$work/other-host/err")"
+
 echo "== dependencies"
 # The versions are dpkg-shlibdeps' own; here only who is named.
 echo "$depends" | grep -q '^libc6 (>= [0-9.]*)' || fail "Depends does not name libc6 at a version: $depends"
