@@ -3,16 +3,15 @@
 // the firmware's texts from the kernel's DMI attributes.
 #include <dirent.h>
 #include <errno.h>
-#include <fcntl.h>
-#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "boardgpio/lines.h"
+#include "platform/platform.h"
 #include "platform/profile.h"
 #include "run/tovcore.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -176,45 +175,16 @@ int32_t ProfileFailure(const char* path, const char* reason) {
 int32_t ReadProfile(char** data, size_t* size) {
   *data = nullptr;
   *size = 0;
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length < 0) return ProfileFailure("/proc/self/exe", strerror(errno));
-  if (static_cast<size_t>(length) >= sizeof path) return ProfileFailure("/proc/self/exe", strerror(ENAMETOOLONG));
-  path[length] = '\0';
-  char* slash = strrchr(path, '/');
-  if (slash == nullptr) return ProfileFailure(path, "not an absolute path");
-  const size_t used = static_cast<size_t>(slash + 1 - path);
-  if (used + sizeof kProfileName > sizeof path) return ProfileFailure(path, strerror(ENAMETOOLONG));
-  memcpy(slash + 1, kProfileName, sizeof kProfileName);
-  const int file = open(path, O_RDONLY | O_CLOEXEC);
-  if (file < 0) return errno == ENOENT ? ERRLIB_SUCCESS : ProfileFailure(path, strerror(errno));
-  // One byte beyond the limit tells a profile too large from one at it.
-  char* buffer = static_cast<char*>(malloc(kProfileFileLimit + 1));
-  size_t filled = 0;
-  int error = buffer == nullptr ? ENOMEM : 0;
-  while (error == 0 && filled <= kProfileFileLimit) {
-    const ssize_t got = read(file, buffer + filled, kProfileFileLimit + 1 - filled);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno != EINTR) error = errno;
-      continue;
-    }
-    filled += static_cast<size_t>(got);
+  char path[kPlatformPathCapacity];
+  if (!PathBesideExecutable(kProfileName, path, sizeof path)) {
+    return ProfileFailure(kProfileName, "the program's own path cannot be had");
   }
-  close(file);
-  if (error == 0 && filled > kProfileFileLimit) {
-    free(buffer);
-    char reason[48];
-    snprintf(reason, sizeof reason, "larger than %zu bytes", kProfileFileLimit);
-    return ProfileFailure(path, reason);
-  }
-  if (error != 0) {
-    free(buffer);
-    return ProfileFailure(path, strerror(error));
-  }
-  *data = buffer;
-  *size = filled;
-  return ERRLIB_SUCCESS;
+  if (PlatformReadFile(path, kProfileFileLimit, data, size)) return ERRLIB_SUCCESS;
+  if (errno == ENOENT) return ERRLIB_SUCCESS;
+  if (errno != EFBIG) return ProfileFailure(path, strerror(errno));
+  char reason[48];
+  snprintf(reason, sizeof reason, "larger than %zu bytes", kProfileFileLimit);
+  return ProfileFailure(path, reason);
 }
 
 bool AnyBank() {

@@ -170,25 +170,29 @@ bool PlatformReadFile(const char* path, size_t limit, char** data, size_t* size)
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= limit;
+  int error = fstat(fd, &info) != 0                         ? errno
+              : S_ISDIR(info.st_mode)                       ? EISDIR
+              : !S_ISREG(info.st_mode)                      ? EINVAL
+              : static_cast<uint64_t>(info.st_size) > limit ? EFBIG
+                                                            : 0;
   // One byte past the size, so that a file at the limit that grew since
   // fstat is refused.
-  const size_t capacity = ok ? static_cast<size_t>(info.st_size) + 1 : 0;
-  char* buffer = ok ? static_cast<char*>(malloc(capacity)) : nullptr;
-  ok = buffer != nullptr;
-  while (ok && *size < capacity) {
+  const size_t capacity = error == 0 ? static_cast<size_t>(info.st_size) + 1 : 0;
+  char* buffer = error == 0 ? static_cast<char*>(malloc(capacity)) : nullptr;
+  if (error == 0 && buffer == nullptr) error = ENOMEM;
+  while (error == 0 && *size < capacity) {
     const ssize_t got = read(fd, buffer + *size, capacity - *size);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
+    if (got < 0) error = errno;
+    if (got <= 0) break;
     *size += static_cast<size_t>(got);
   }
   close(fd);
-  if (!ok || *size > limit) {
+  if (error == 0 && *size > limit) error = EFBIG;
+  if (error != 0) {
     free(buffer);
     *size = 0;
+    errno = error;
     return false;
   }
   *data = buffer;

@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -69,6 +70,22 @@ TEST(LinuxPlatform, OnlyARegularFileUpToTheLimitIsRead) {
                {"absent.ini", 3}};
   for (const auto& c : cases) {
     EXPECT_EQ(PlatformProfileInt("GPIOSETTINGS", "GPIO", 3, (dir.path / c.name).c_str()), c.expected) << c.name;
+  }
+  // A refusal says why, for a caller that tells the user.
+  const struct {
+    const char* name;
+    int error;
+  } refusals[] = {{"oversized.ini", EFBIG},
+                  {"fifo.ini", EINVAL},
+                  {"zero.ini", EINVAL},
+                  {"folder.ini", EISDIR},
+                  {"absent.ini", ENOENT}};
+  for (const auto& r : refusals) {
+    char* bytes = nullptr;
+    size_t length = 0;
+    errno = 0;
+    EXPECT_FALSE(PlatformReadFile((dir.path / r.name).c_str(), kProfileFileLimit, &bytes, &length)) << r.name;
+    EXPECT_EQ(errno, r.error) << r.name;
   }
   char* data = nullptr;
   size_t size = 99;

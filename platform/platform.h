@@ -61,7 +61,8 @@ FILE* PlatformOpenFile(const char* path, const char* mode);
 
 // Reads a whole regular file of at most `limit` bytes into memory the caller
 // releases with free(). False, with nothing to release, for a file that is
-// missing, unreadable, larger, or not a regular file (a FIFO, a device).
+// missing, unreadable, larger, or not a regular file (a FIFO, a device);
+// on POSIX errno then says which (ENOENT, EACCES, EFBIG, EISDIR, EINVAL).
 bool PlatformReadFile(const char* path, size_t limit, char** data, size_t* size);
 
 // A key's value from a section of a profile file, or the default when the
