@@ -98,6 +98,16 @@ void AddPins(char* list) {
   }
 }
 
+// Pins as the manuals and the GPIO board library number them: bank times
+// ten plus the bit, so that GPIO74 (bank 7, bit 4) is pin 74; bits 8 and 9
+// are no pin.
+void AddBoardPins() {
+  for (int32_t bank = 0; bank < 100; ++bank) {
+    for (int32_t bit = 0; bit < 8; ++bit)
+      g_board.pins[g_board.pinCount++] = Pin{bank * 10 + bit, ESCORE_GPIO_INPUT_LOW};
+  }
+}
+
 Pin* FindPin(int32_t number) {
   for (size_t i = 0; i < g_board.pinCount; ++i) {
     if (g_board.pins[i].number == number) return &g_board.pins[i];
@@ -179,8 +189,11 @@ void Load(const char* path) {
   g_board.unInitMillis = static_cast<uint32_t>(Number(profile, "QUIRKS", "UnInitMillis", 0));
   g_board.stopHandlers = Number(profile, "QUIRKS", "StopHandlers", 0) != 0;
 
-  TextOr(profile, "BOARD", "Pins", "0-63", text, sizeof text);
-  AddPins(text);
+  if (Text(profile, "BOARD", "Pins", text, sizeof text)) {
+    AddPins(text);
+  } else {
+    AddBoardPins();
+  }
   for (size_t i = 0; i < g_board.pinCount; ++i) {
     char key[16];
     snprintf(key, sizeof key, "%d", static_cast<int>(g_board.pins[i].number));

@@ -1,8 +1,10 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -160,6 +162,45 @@ bool PlatformExecutablePath(char* buffer, size_t capacity) {
 
 // Every path that fits the buffers fits the system.
 bool PlatformPathFits(const char*) { return true; }
+
+void PlatformResolvedPath(const char* path, char* buffer, size_t capacity) {
+  if (capacity == 0) return;
+  snprintf(buffer, capacity, "%s", path);
+  char current[kPlatformPathCapacity];
+  if (static_cast<size_t>(snprintf(current, sizeof current, "%s", path)) >= sizeof current) return;
+  // The last name's links one by one, as far as they lead: the package's
+  // link into /etc still names the file there when it was moved away,
+  // where realpath would give up.
+  for (int hops = 0; hops < 40; ++hops) {
+    char target[kPlatformPathCapacity];
+    const ssize_t got = readlink(current, target, sizeof target);
+    if (got <= 0 || static_cast<size_t>(got) >= sizeof target) break;
+    target[got] = '\0';
+    const char* slash = strrchr(current, '/');
+    const size_t folder = target[0] == '/' || slash == nullptr ? 0 : static_cast<size_t>(slash - current) + 1;
+    if (folder + static_cast<size_t>(got) >= sizeof current) break;
+    memcpy(current + folder, target, static_cast<size_t>(got) + 1);
+  }
+  // Then the folders' links, where the folder is there.
+  char* slash = strrchr(current, '/');
+  if (slash == nullptr) return;
+  static_assert(kPlatformPathCapacity >= PATH_MAX, "realpath fills PATH_MAX bytes");
+  char folder[kPlatformPathCapacity];
+  if (slash == current) {
+    snprintf(folder, sizeof folder, "/");
+  } else {
+    *slash = '\0';
+    const bool found = realpath(current, folder) != nullptr;
+    *slash = '/';
+    if (!found) snprintf(folder, sizeof folder, "%.*s", static_cast<int>(slash - current), current);
+  }
+  const char* separator = strcmp(folder, "/") == 0 ? "" : "/";
+  char resolved[kPlatformPathCapacity];
+  if (static_cast<size_t>(snprintf(resolved, sizeof resolved, "%s%s%s", folder, separator, slash + 1)) <
+      sizeof resolved) {
+    snprintf(buffer, capacity, "%s", resolved);
+  }
+}
 
 FILE* PlatformOpenFile(const char* path, const char* mode) { return fopen(path, mode); }
 

@@ -56,6 +56,12 @@ bool PlatformExecutablePath(char* buffer, size_t capacity);
 // fits the 260 UTF-16 units of the Windows path limit.
 bool PlatformPathFits(const char* path);
 
+// The path of the file a user would name: on systems with links, each
+// link followed as far as it leads (also to a file that does not exist),
+// folders included; elsewhere, or where nothing can be followed, the path
+// as it is.
+void PlatformResolvedPath(const char* path, char* buffer, size_t capacity);
+
 // fopen, for a path as PlatformExecutablePath gives it.
 FILE* PlatformOpenFile(const char* path, const char* mode);
 

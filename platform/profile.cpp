@@ -163,6 +163,27 @@ bool ProfileIsNumber(const char* text) {
   return c < end && *c >= '0' && *c <= '9';
 }
 
+bool ProfileIsWholeNumber(const char* text) {
+  if (strnlen(text, kProfileNumberLength + 1) > kProfileNumberLength) return false;
+  const char* c = text;
+  while (*c != '\0' && static_cast<unsigned char>(*c) <= ' ') ++c;
+  if (*c == '-' || *c == '+') ++c;
+  int base = 10;
+  if (c[0] == '0' && (c[1] == 'x' || c[1] == 'o' || c[1] == 'b')) {
+    const int prefixed = c[1] == 'x' ? 16 : c[1] == 'o' ? 8 : 2;
+    // "0x" alone is the digit 0 and a letter.
+    if (c[2] != '\0' && DigitValue(c[2]) < prefixed) {
+      base = prefixed;
+      c += 2;
+    }
+  }
+  const char* digits = c;
+  while (*c != '\0' && DigitValue(*c) < base) ++c;
+  if (c == digits) return false;
+  while (*c != '\0' && static_cast<unsigned char>(*c) <= ' ') ++c;
+  return *c == '\0';
+}
+
 uint32_t ProfileIntFromData(const char* data, size_t size, const char* section, const char* key, int32_t fallback,
                             ProfileAnswer* answer) {
   ProfileAnswer own{};

@@ -56,6 +56,11 @@ uint32_t ProfileParseInt(const char* text);
 // Anything else reads as 0.
 bool ProfileIsNumber(const char* text);
 
+// Whether the whole value is one number by those rules, all of it within
+// the characters Windows parses: blanks, a sign, a prefix, digits and
+// blanks, nothing else ("7.4" and "74 pins" are not).
+bool ProfileIsWholeNumber(const char* text);
+
 // A key's value read as a number, or the default when the value is missing
 // or empty; `answer`, when given, says which, and what was written.
 uint32_t ProfileIntFromData(const char* data, size_t size, const char* section, const char* key, int32_t fallback,

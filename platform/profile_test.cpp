@@ -71,32 +71,43 @@ TEST(ProfileReader, FindsValuesByTheWindowsRules) {
   for (const auto& c : cases) EXPECT_EQ(Gpio(c.file), c.expected) << c.what;
 }
 
-TEST(ProfileReader, ReadsNumbersByTheWindowsRules) {
+TEST(ProfileReader, ReadsNumbersByTheWindowsRulesAndTellsAWholeOne) {
   const struct {
     const char* text;
     uint32_t expected;
+    bool whole;  // all of the value is the number read
   } cases[] = {
-      {"42", 42},
-      {"+42", 42},
-      {"-42", 0u - 42u},
-      {"0x1F", 31},
-      {"0X1F", 0},  // only lower-case prefixes
-      {"0o17", 15},
-      {"0b101", 5},
-      {"0x", 0},
-      {"12abc", 12},
-      {"0x1Fg", 31},
-      {"0b102", 2},
-      {"abc", 0},
-      {"-", 0},
-      {"4294967295", 4294967295u},
-      {"4294967296", 0},  // modulo 2^32
-      {"99999999999", 99999999999ull % 4294967296ull},
-      {"-0x10", 0u - 16u},
-      {"1 2", 1},
-      {"007", 7},
+      {"42", 42, true},
+      {"+42", 42, true},
+      {"-42", 0u - 42u, true},
+      {"0x1F", 31, true},
+      {"0X1F", 0, false},  // only lower-case prefixes
+      {"0o17", 15, true},
+      {"0b101", 5, true},
+      {"0x", 0, false},
+      {"12abc", 12, false},
+      {"0x1Fg", 31, false},
+      {"0b102", 2, false},
+      {"abc", 0, false},
+      {"-", 0, false},
+      {"4294967295", 4294967295u, true},
+      {"4294967296", 0, true},  // modulo 2^32
+      {"99999999999", 99999999999ull % 4294967296ull, true},
+      {"-0x10", 0u - 16u, true},
+      {"1 2", 1, false},
+      {"007", 7, true},
+      {"7.4", 7, false},
+      {" 74 ", 74, true},
+      {"\t-0b1\t", 0u - 1u, true},
+      {"", 0, false},
+      {"0000000000000000000000000074", 74, true},     // 28 characters
+      {"00000000000000000000000000074", 74, true},    // 29: all of it read
+      {"000000000000000000000000000074", 74, false},  // 30: Windows reads 29
   };
-  for (const auto& c : cases) EXPECT_EQ(ProfileParseInt(c.text), c.expected) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProfileParseInt(c.text), c.expected) << c.text;
+    EXPECT_EQ(ProfileIsWholeNumber(c.text), c.whole) << c.text;
+  }
 }
 
 TEST(ProfileReader, ValuesAreTrimmedUnquotedAndCutToTheBuffer) {

@@ -160,6 +160,11 @@ bool PlatformPathFits(const char* path) {
   return WidePath(path, wide);
 }
 
+// A user names a Windows file by its path; links are rare and not followed.
+void PlatformResolvedPath(const char* path, char* buffer, size_t capacity) {
+  if (capacity > 0) snprintf(buffer, capacity, "%s", path);
+}
+
 FILE* PlatformOpenFile(const char* path, const char* mode) {
   wchar_t widePath[kWidePathCapacity];
   wchar_t wideMode[8];

@@ -27,6 +27,24 @@ void PrintNotice(const char* format, ...) {
   PlatformWriteError(line);
 }
 
+void ShowableText(const char* text, char* shown, size_t capacity) {
+  if (capacity == 0) return;
+  size_t n = 0;
+  for (; n + 1 < capacity && text[n] != '\0'; ++n) {
+    const unsigned char c = static_cast<unsigned char>(text[n]);
+    shown[n] = c < 0x20 || c == 0x7F ? '?' : text[n];
+  }
+  shown[n] = '\0';
+  // At the end, cut here or by whoever read the text: drop a last sequence
+  // shorter than its lead byte says.
+  size_t lead = n;
+  while (lead > 0 && (static_cast<unsigned char>(shown[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return;
+  const unsigned char first = static_cast<unsigned char>(shown[lead - 1]);
+  const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+  if (n - (lead - 1) < length) shown[lead - 1] = '\0';
+}
+
 namespace {
 
 // The first error writing the report met; 0 while there is none.

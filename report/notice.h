@@ -3,9 +3,21 @@
 #ifndef GPIOCHECK_REPORT_NOTICE_H
 #define GPIOCHECK_REPORT_NOTICE_H
 
+#include <stddef.h>
+
+#include "platform/profile.h"
+
+// Room for a text from outside as a line shows it, terminator included.
+const size_t kShownTextCapacity = kProfileShownLength + 1;
+
 // One line, "gpiocheck: " and the formatted text; a file name in it may be
 // UTF-8 (Windows paths are).
 void PrintNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A text from outside (a settings value, an argument) as a line on a
+// terminal may show it: control characters (an escape sequence, say) as
+// '?', cut to fit on a whole UTF-8 character.
+void ShowableText(const char* text, char* shown, size_t capacity);
 
 // Writes out what the report has printed so far; a failure is kept for
 // FinishReport.

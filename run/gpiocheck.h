@@ -14,12 +14,18 @@ const uint32_t kMaxLibTextLength = 65535;
 // ("BIOS Version [%s]\n"), or the library's error lines.
 void QueryLibText(LibTextQuery query, const char* labelFormat);
 
-// The whole run. Arguments are ignored; the exit status is always 0.
+// The whole run, as the command line without arguments asks; the exit
+// status is 0.
 int RunGpioCheck();
 
-// True, with the usage or the version printed, when the arguments ask for
-// one (--help, -h, /?, --version): then the board is not touched, and the
-// library is asked for its version alone. Any other argument is ignored.
-bool AnswerHelpOrVersion(int argc, char** argv);
+// The exit status when the command line is not one the program takes.
+const int kUsageStatus = 2;
+
+// True when the arguments ask for anything but a run, with `*status` the
+// exit status: the usage or the versions printed for --help, -h, /? or
+// --version (0), or a short usage on standard error for any other argument
+// (kUsageStatus). Then the board is not touched: the library is asked for
+// its version alone, and only for --version.
+bool AnswerArguments(int argc, char** argv, int* status);
 
 #endif

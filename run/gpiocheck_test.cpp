@@ -244,7 +244,7 @@ TEST_F(RunFixture, UnfilledAnswersShowAsZero) {
 }
 
 TEST_F(RunFixture, PinOperationsTheLibraryRefusesAreNamedOnceEachOnStandardError) {
-  WriteFile(dir.path / "GPIOSet.ini", "[GPIOSETTINGS]\nGPIO=9\nDELAYTIME=0\n");
+  WriteFile(dir.path / "GPIOSet.ini", "[GPIOSETTINGS]\nGPIO=7\nDELAYTIME=0\n");
   const struct {
     const char* what;
     const char* board;
@@ -254,42 +254,42 @@ TEST_F(RunFixture, PinOperationsTheLibraryRefusesAreNamedOnceEachOnStandardError
   } cases[] = {
       {"a pin the board lacks",
        "[BOARD]\nPins=0-3\n",
-       Pins("UNKNOWN VALUE[0x00]", "UNKNOWN VALUE[0x00]", "UNKNOWN VALUE[0x00]", 9, 0),
-       "gpiocheck: the library refused to read pin 9 (0x0106 ERRLIB_INVALID_ID); the state lines show no reading\n"
-       "gpiocheck: the library refused to drive pin 9 low (0x0106 ERRLIB_INVALID_ID)\n",
-       {"TovLibGetSioGpioValue 9",
+       Pins("UNKNOWN VALUE[0x00]", "UNKNOWN VALUE[0x00]", "UNKNOWN VALUE[0x00]", 7, 0),
+       "gpiocheck: the library refused to read pin 7 (0x0106 ERRLIB_INVALID_ID); the state lines show no reading\n"
+       "gpiocheck: the library refused to drive pin 7 low (0x0106 ERRLIB_INVALID_ID)\n",
+       {"TovLibGetSioGpioValue 7",
         "TovLibDllGetLastError -> 0x106",
-        "TovLibSetSioGpioValue 9 16",
+        "TovLibSetSioGpioValue 7 16",
         "TovLibDllGetLastError -> 0x106",
-        "TovLibGetSioGpioValue 9",
-        "TovLibSetSioGpioValue 9 32",
-        "TovLibGetSioGpioValue 9",
+        "TovLibGetSioGpioValue 7",
+        "TovLibSetSioGpioValue 7 32",
+        "TovLibGetSioGpioValue 7",
         "TovLibDllUnInit"}},
       {"a pin that will not go high",
        "[FAIL]\nDriveHigh=0x109\n",
-       Pins("ESCORE_GPIO_INPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", 9, 0),
-       "gpiocheck: the library refused to drive pin 9 high (0x0109 ERRLIB_THREAD_LOCKED); it may be left low\n",
-       {"TovLibGetSioGpioValue 9",
-        "TovLibSetSioGpioValue 9 16",
-        "TovLibGetSioGpioValue 9",
-        "TovLibSetSioGpioValue 9 32",
+       Pins("ESCORE_GPIO_INPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", 7, 0),
+       "gpiocheck: the library refused to drive pin 7 high (0x0109 ERRLIB_THREAD_LOCKED); it may be left low\n",
+       {"TovLibGetSioGpioValue 7",
+        "TovLibSetSioGpioValue 7 16",
+        "TovLibGetSioGpioValue 7",
+        "TovLibSetSioGpioValue 7 32",
         "TovLibDllGetLastError -> 0x109",
-        "TovLibGetSioGpioValue 9",
+        "TovLibGetSioGpioValue 7",
         "TovLibDllUnInit"}},
       // A library whose pin results mean nothing: false, and no error.
       {"false results without a reason",
        "[QUIRKS]\nFalsePinResults=1\n",
-       Pins("ESCORE_GPIO_INPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_HIGH", 9, 0),
+       Pins("ESCORE_GPIO_INPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_HIGH", 7, 0),
        "",
-       {"TovLibGetSioGpioValue 9",
+       {"TovLibGetSioGpioValue 7",
         "TovLibDllGetLastError -> 0x0",
-        "TovLibSetSioGpioValue 9 16",
+        "TovLibSetSioGpioValue 7 16",
         "TovLibDllGetLastError -> 0x0",
-        "TovLibGetSioGpioValue 9",
+        "TovLibGetSioGpioValue 7",
         "TovLibDllGetLastError -> 0x0",
-        "TovLibSetSioGpioValue 9 32",
+        "TovLibSetSioGpioValue 7 32",
         "TovLibDllGetLastError -> 0x0",
-        "TovLibGetSioGpioValue 9",
+        "TovLibGetSioGpioValue 7",
         "TovLibDllGetLastError -> 0x0",
         "TovLibDllUnInit"}},
   };
@@ -298,7 +298,7 @@ TEST_F(RunFixture, PinOperationsTheLibraryRefusesAreNamedOnceEachOnStandardError
     EXPECT_EQ(CaptureStderr([&] { out = Run(c.board); }), c.errors) << c.what;
     EXPECT_EQ(out, c.out) << c.what;
     std::vector<std::string> calls = Calls();
-    calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), "TovLibGetSioGpioValue 9"));
+    calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), "TovLibGetSioGpioValue 7"));
     EXPECT_EQ(calls, c.pinCalls) << c.what;
   }
 }
@@ -325,17 +325,62 @@ TEST_F(RunFixture, DelayGoesToTheWaitAsAnUnsignedCountBoundedBelowAllOnesAndANeg
   }
 }
 
-TEST_F(RunFixture, NoSettingsFileExercisesPinZeroWithNoWait) {
-  std::filesystem::remove(dir.path / "GPIOSet.ini");
+TEST_F(RunFixture, WithoutAChosenPinTheIdentificationStandsAloneAndNoPinIsTouched) {
+  const std::string file = (dir.path / "GPIOSet.ini").string();
+  const struct {
+    const char* settings;  // null: no file
+    std::string errors;
+  } cases[] = {
+      {nullptr, "gpiocheck: settings not read: cannot read " + file + "; no pin is chosen, so none was touched\n"},
+      {"[GPIOSETTINGS]\nGPIO=GPIO74\nDELAYTIME=500\n",
+       "gpiocheck: " + file +
+           " gives GPIO=GPIO74 in [GPIOSETTINGS], which is not a number: no pin is chosen, so none was touched\n"},
+      {"[GPIOSETTINGS]\nGPIO=7.4\nDELAYTIME=500\n",
+       "gpiocheck: " + file +
+           " gives GPIO=7.4 in [GPIOSETTINGS], which is not a whole number: no pin is chosen, so none was touched\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir.path / "GPIOSet.ini");
+    if (c.settings != nullptr) WriteFile(dir.path / "GPIOSet.ini", c.settings);
+    Fake().sleeps.clear();
+    Fake().finished = 0;
+    std::string out;
+    EXPECT_EQ(CaptureStderr([&] { out = Run("[PINS]\n0=2\n7=8\n74=8\n"); }), c.errors);
+    EXPECT_EQ(
+        out,
+        std::string(kBanner) + "DLL Version [3.1.4.15]\nBIOS Version [BIOS 1.0]\nPlatform [TEST-BOARD]\n" + kBanner);
+    EXPECT_EQ(Calls(), CallsThenRelease(6));
+    EXPECT_TRUE(Fake().sleeps.empty());
+    EXPECT_EQ(Fake().finished, 1);
+  }
+  // A pin 0 that is written is a pin like any other.
+  WriteFile(dir.path / "GPIOSet.ini", "[GPIOSETTINGS]\nGPIO=0\n");
   const std::string errors = CaptureStderr([&] {
     EXPECT_EQ(Run("[PINS]\n0=2\n"),
               Pins("ESCORE_GPIO_DISABLED", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_HIGH", 0, 0));
   });
-  EXPECT_EQ(errors,
-            "gpiocheck: settings not read: cannot read " + (dir.path / "GPIOSet.ini").string() +
-                "; pin 0 and no wait follow\n");
+  EXPECT_EQ(errors, "gpiocheck: " + file + " has no value for DELAYTIME in [GPIOSETTINGS]: it reads as 0\n");
   EXPECT_EQ(Fake().sleeps, std::vector<uint32_t>{0});
-  EXPECT_EQ(CallAt(Calls(), 6), "TovLibGetSioGpioValue 0");
+}
+
+TEST_F(RunFixture, TheSimulatedBoardNumbersItsPinsByBankAndBit) {
+  // GPIO74 as the manuals write it, bank 7 bit 4; bits 8 and 9 are no pin.
+  const struct {
+    int gpio;
+    bool exists;
+  } cases[] = {{74, true}, {0, true}, {997, true}, {8, false}, {79, false}, {1000, false}, {-1, false}};
+  for (const auto& c : cases) {
+    WriteFile(dir.path / "GPIOSet.ini", "[GPIOSETTINGS]\nGPIO=" + std::to_string(c.gpio) + "\nDELAYTIME=0\n");
+    std::string out;
+    const std::string errors = CaptureStderr([&] { out = Run(""); });
+    if (c.exists) {
+      EXPECT_EQ(out, Pins("ESCORE_GPIO_INPUT_LOW", "ESCORE_GPIO_OUTPUT_LOW", "ESCORE_GPIO_OUTPUT_HIGH", c.gpio, 0))
+          << c.gpio;
+      EXPECT_EQ(errors, "") << c.gpio;
+    } else {
+      EXPECT_NE(errors.find("(0x0106 ERRLIB_INVALID_ID)"), std::string::npos) << c.gpio << ":\n" << errors;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "run/gpiocheck.h"
 
 int main(int argc, char** argv) {
-  if (AnswerHelpOrVersion(argc, argv)) return 0;
+  int status = 0;
+  if (AnswerArguments(argc, argv, &status)) return status;
   return RunGpioCheck();
 }

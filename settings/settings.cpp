@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "platform/platform.h"
@@ -38,69 +39,82 @@ bool PathBesideExecutable(const char* fileName, char* buffer, size_t capacity) {
 
 bool SettingsPath(char* buffer, size_t capacity) { return PathBesideExecutable(kSettingsFileName, buffer, capacity); }
 
+void ShownSettingsPath(char* buffer, size_t capacity) {
+  char path[kPlatformPathCapacity];
+  if (SettingsPath(path, sizeof path)) {
+    PlatformResolvedPath(path, buffer, capacity);
+  } else if (capacity > 0) {
+    snprintf(buffer, capacity, "%s beside the program", kSettingsFileName);
+  }
+}
+
 namespace {
 
 const char kSection[] = "GPIOSETTINGS";
+// Said whenever the settings give no pin: on a board, a pin nobody chose
+// must never be driven.
+const char kNoPin[] = "no pin is chosen, so none was touched";
 
-// A value from the file as it may be shown on a terminal: control
-// characters (an escape sequence, say) as '?', and no character left cut in
-// half where the reader cut the value.
-void ShowableValue(const char* value, char (&shown)[kProfileShownLength + 1]) {
-  size_t n = 0;
-  for (; n < kProfileShownLength && value[n] != '\0'; ++n) {
-    const unsigned char c = static_cast<unsigned char>(value[n]);
-    shown[n] = c < 0x20 || c == 0x7F ? '?' : value[n];
+// The pin, when the file gives one: a number by the reader's rules that is
+// all of its value. "7.4" or "GPIO74" would otherwise drive pin 7 or 0.
+bool PinGiven(const ProfileAnswer& gpio) { return gpio.found == kProfileFound && ProfileIsWholeNumber(gpio.value); }
+
+void ReportPinNotGiven(const char* path, const ProfileAnswer& gpio) {
+  if (gpio.found == kProfileNoFile) {
+    PrintNotice("settings not read: cannot read %s; %s", path, kNoPin);
+  } else if (gpio.found == kProfileNoSection) {
+    PrintNotice("%s has no section [%s]: %s", path, kSection, kNoPin);
+  } else if (gpio.found == kProfileNoKey) {
+    PrintNotice("%s has no value for GPIO in [%s]: %s", path, kSection, kNoPin);
+  } else {
+    char shown[kShownTextCapacity];
+    ShowableText(gpio.value, shown, sizeof shown);
+    PrintNotice("%s gives GPIO=%s in [%s], which is not a %s: %s",
+                path,
+                shown,
+                kSection,
+                gpio.found == kProfileNotANumber ? "number" : "whole number",
+                kNoPin);
   }
-  shown[n] = '\0';
-  if (n < kProfileShownLength) return;
-  // At the cut: drop a last sequence shorter than its lead byte says.
-  size_t lead = n;
-  while (lead > 0 && (static_cast<unsigned char>(shown[lead - 1]) & 0xC0) == 0x80) --lead;
-  if (lead == 0) return;
-  const unsigned char first = static_cast<unsigned char>(shown[lead - 1]);
-  const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-  if (n - (lead - 1) < length) shown[lead - 1] = '\0';
 }
 
-// Settings that were not what the run reads are said on standard error, one
-// line each: on a board, pin 0 is a pin nobody chose.
-void ReportSettings(const char* path, const ProfileAnswer& gpio, const ProfileAnswer& delayTime) {
-  if (gpio.found == kProfileNoFile || delayTime.found == kProfileNoFile) {
-    PrintNotice("settings not read: cannot read %s; pin 0 and no wait follow", path);
-  } else if (gpio.found == kProfileNoSection || delayTime.found == kProfileNoSection) {
-    PrintNotice("%s has no section [%s]: GPIO and DELAYTIME read as 0", path, kSection);
+// With a pin given, a delay that was not read is no wait, and said so.
+void ReportDelay(const char* path, const ProfileAnswer& delayTime) {
+  if (delayTime.found == kProfileFound) return;
+  if (delayTime.found == kProfileNotANumber) {
+    char shown[kShownTextCapacity];
+    ShowableText(delayTime.value, shown, sizeof shown);
+    PrintNotice("%s gives DELAYTIME=%s in [%s], which is not a number: it reads as 0", path, shown, kSection);
   } else {
-    const struct {
-      const char* key;
-      const ProfileAnswer& answer;
-    } keys[] = {{"GPIO", gpio}, {"DELAYTIME", delayTime}};
-    for (const auto& k : keys) {
-      if (k.answer.found == kProfileNoKey) {
-        PrintNotice("%s has no value for %s in [%s]: it reads as 0", path, k.key, kSection);
-      } else if (k.answer.found == kProfileNotANumber) {
-        char shown[sizeof k.answer.value];
-        ShowableValue(k.answer.value, shown);
-        PrintNotice("%s gives %s=%s in [%s], which is not a number: it reads as 0", path, k.key, shown, kSection);
-      }
-    }
+    // Also a file changed between the two reads.
+    PrintNotice("%s has no value for DELAYTIME in [%s]: it reads as 0", path, kSection);
   }
 }
 
 }  // namespace
 
 GpioSettings LoadGpioSettings() {
-  GpioSettings settings{0, 0};
+  GpioSettings settings{0, 0, false};
   char path[kPlatformPathCapacity];
   if (!SettingsPath(path, sizeof path)) {
-    PrintNotice(
-        "settings not read: the path of GPIOSet.ini beside the program is too long or cannot be had; pin 0 and no wait "
-        "follow");
+    PrintNotice("settings not read: the path of %s beside the program is too long or cannot be had; %s",
+                kSettingsFileName,
+                kNoPin);
     return settings;
   }
+  // The lines name the file the user edits, not a link beside the program.
+  char shown[kPlatformPathCapacity];
+  PlatformResolvedPath(path, shown, sizeof shown);
   ProfileAnswer gpio{kProfileFound, ""};
-  ProfileAnswer delayTime{kProfileFound, ""};
   settings.gpio = static_cast<int32_t>(PlatformProfileInt(kSection, "GPIO", 0, path, &gpio));
+  if (!PinGiven(gpio)) {
+    ReportPinNotGiven(shown, gpio);
+    settings.gpio = 0;
+    return settings;
+  }
+  settings.pinChosen = true;
+  ProfileAnswer delayTime{kProfileFound, ""};
   settings.delayTime = static_cast<int32_t>(PlatformProfileInt(kSection, "DELAYTIME", 0, path, &delayTime));
-  ReportSettings(path, gpio, delayTime);
+  ReportDelay(shown, delayTime);
   return settings;
 }

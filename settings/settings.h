@@ -8,6 +8,8 @@
 struct GpioSettings {
   int32_t gpio;
   int32_t delayTime;
+  // Whether the file gives a pin: without one, no pin is touched.
+  bool pinChosen;
 };
 
 extern const char kSettingsFileName[];
@@ -27,7 +29,13 @@ bool PathBesideExecutable(const char* fileName, char* buffer, size_t capacity);
 // to be had.
 bool SettingsPath(char* buffer, size_t capacity);
 
-// The pin number and the delay; whatever is missing reads as 0.
+// The settings file as the user names it (links resolved), for the lines
+// that speak of it; "GPIOSet.ini beside the program" when it has no path.
+void ShownSettingsPath(char* buffer, size_t capacity);
+
+// The pin number and the delay. A delay that is missing reads as 0; a pin
+// that is missing, or not a whole number, leaves no pin chosen. What was
+// not read is said on standard error.
 GpioSettings LoadGpioSettings();
 
 #endif

@@ -65,57 +65,90 @@ TEST_F(SettingsFixture, ReadsBothKeysFromTheFileBesideTheExecutable) {
   EXPECT_EQ(path, (dir.path / "GPIOSet.ini").string());
 }
 
-TEST_F(SettingsFixture, WhatIsMissingReadsAsZeroAndIsNamedOnStandardError) {
+TEST_F(SettingsFixture, NoPinIsChosenUnlessTheFileGivesOneAndWhatIsMissingIsNamed) {
   const std::string kNoFile = "<no file>";
   const std::string file = (dir.path / "GPIOSet.ini").string();
+  const std::string noPin = ": no pin is chosen, so none was touched\n";
   const struct {
     std::string contents;  // kNoFile: no file at all
+    bool pinChosen;
     int32_t gpio;
     int32_t delayTime;
     std::string errors;
   } cases[] = {
-      {kNoFile, 0, 0, "gpiocheck: settings not read: cannot read " + file + "; pin 0 and no wait follow\n"},
+      {kNoFile,
+       false,
+       0,
+       0,
+       "gpiocheck: settings not read: cannot read " + file + "; no pin is chosen, so none was touched\n"},
       {"[GPIOSETTINGS]\nGPIO=7\n",
+       true,
        7,
        0,
        "gpiocheck: " + file + " has no value for DELAYTIME in [GPIOSETTINGS]: it reads as 0\n"},
       {"[GPIOSETTINGS]\nDELAYTIME=40\nGPIO=\n",
-       0,
-       40,
-       "gpiocheck: " + file + " has no value for GPIO in [GPIOSETTINGS]: it reads as 0\n"},
-      {"[GPIOSETTINGS]\n",
+       false,
        0,
        0,
-       "gpiocheck: " + file + " has no value for GPIO in [GPIOSETTINGS]: it reads as 0\n" + "gpiocheck: " + file +
-           " has no value for DELAYTIME in [GPIOSETTINGS]: it reads as 0\n"},
+       "gpiocheck: " + file + " has no value for GPIO in [GPIOSETTINGS]" + noPin},
+      // One line: without a pin the delay does not matter.
+      {"[GPIOSETTINGS]\n", false, 0, 0, "gpiocheck: " + file + " has no value for GPIO in [GPIOSETTINGS]" + noPin},
       {"[GPIO_SETTINGS]\nGPIO=7\nDELAYTIME=40\n",
+       false,
        0,
        0,
-       "gpiocheck: " + file + " has no section [GPIOSETTINGS]: GPIO and DELAYTIME read as 0\n"},
+       "gpiocheck: " + file + " has no section [GPIOSETTINGS]" + noPin},
       {"[GPIOSETTINGS]\nGPIO=five\nDELAYTIME=\" -0x \"\n",
+       false,
        0,
        0,
-       "gpiocheck: " + file + " gives GPIO=five in [GPIOSETTINGS], which is not a number: it reads as 0\n"},
-      // Shown without its escape sequence, and cut to whole characters.
-      {"[GPIOSETTINGS]\nGPIO=\x1b[2Jnope\nDELAYTIME=\"" + std::string(62, 'x') + "\xc3\xa9\"\n",
+       "gpiocheck: " + file + " gives GPIO=five in [GPIOSETTINGS], which is not a number" + noPin},
+      // The manual's spelling, a bank and a bit, a number with words after it:
+      // each would drive a pin nobody chose.
+      {"[GPIOSETTINGS]\nGPIO=GPIO74\nDELAYTIME=40\n",
+       false,
        0,
        0,
-       "gpiocheck: " + file + " gives GPIO=?[2Jnope in [GPIOSETTINGS], which is not a number: it reads as 0\n" +
-           "gpiocheck: " + file + " gives DELAYTIME=" + std::string(62, 'x') +
-           " in [GPIOSETTINGS], which is not a number: it reads as 0\n"},
+       "gpiocheck: " + file + " gives GPIO=GPIO74 in [GPIOSETTINGS], which is not a number" + noPin},
+      {"[GPIOSETTINGS]\nGPIO=7.4\nDELAYTIME=40\n",
+       false,
+       0,
+       0,
+       "gpiocheck: " + file + " gives GPIO=7.4 in [GPIOSETTINGS], which is not a whole number" + noPin},
       {"[GPIOSETTINGS]\nGPIO=+7up\nDELAYTIME=O7\n",
+       false,
+       0,
+       0,
+       "gpiocheck: " + file + " gives GPIO=+7up in [GPIOSETTINGS], which is not a whole number" + noPin},
+      // Shown without its escape sequence.
+      {"[GPIOSETTINGS]\nGPIO=\x1b[2Jnope\nDELAYTIME=1\n",
+       false,
+       0,
+       0,
+       "gpiocheck: " + file + " gives GPIO=?[2Jnope in [GPIOSETTINGS], which is not a number" + noPin},
+      // A pin and a delay that is not read: no wait, as before; the value cut
+      // to whole characters.
+      {"[GPIOSETTINGS]\nGPIO=\" 0x4A \"\nDELAYTIME=\"" + std::string(62, 'x') + "\xc3\xa9\"\n",
+       true,
+       74,
+       0,
+       "gpiocheck: " + file + " gives DELAYTIME=" + std::string(62, 'x') +
+           " in [GPIOSETTINGS], which is not a number: it reads as 0\n"},
+      {"[GPIOSETTINGS]\nGPIO=7\nDELAYTIME=O7\n",
+       true,
        7,
        0,
        "gpiocheck: " + file + " gives DELAYTIME=O7 in [GPIOSETTINGS], which is not a number: it reads as 0\n"},
-      {"[GPIOSETTINGS]\nGPIO=0\nDELAYTIME=0\n", 0, 0, ""},      // a 0 that is written is no slip
-      {"[GPIOSETTINGS]\nGPIO=-3\nDELAYTIME=-1\n", -3, -1, ""},  // no range test
+      {"[GPIOSETTINGS]\nGPIO=0\nDELAYTIME=0\n", true, 0, 0, ""},      // a 0 that is written is a pin
+      {"[GPIOSETTINGS]\nGPIO=-3\nDELAYTIME=-1\n", true, -3, -1, ""},  // no range test
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.path / "GPIOSet.ini");
     if (c.contents != kNoFile) WriteFile(dir.path / "GPIOSet.ini", c.contents);
-    GpioSettings settings{99, 99};
+    GpioSettings settings{99, 99, !c.pinChosen};
     const std::string errors = CaptureStderr([&] { settings = LoadGpioSettings(); });
     const std::string& what = c.contents;
+    EXPECT_EQ(settings.pinChosen, c.pinChosen) << what;
     EXPECT_EQ(settings.gpio, c.gpio) << what;
     EXPECT_EQ(settings.delayTime, c.delayTime) << what;
     EXPECT_EQ(errors, c.errors) << what;
@@ -125,11 +158,12 @@ TEST_F(SettingsFixture, WhatIsMissingReadsAsZeroAndIsNamedOnStandardError) {
 TEST_F(SettingsFixture, AnExecutablePathThatCannotBeHadReadsAsMissing) {
   WriteFile("GPIOSet.ini", "[GPIOSETTINGS]\nGPIO=9\nDELAYTIME=9\n");  // a bare name must not be tried
   Fake().executablePathFails = true;
-  GpioSettings settings{99, 99};
+  GpioSettings settings{99, 99, true};
   EXPECT_EQ(CaptureStderr([&] { settings = LoadGpioSettings(); }),
             "gpiocheck: settings not read: the path of GPIOSet.ini beside the program is too long or cannot be had; "
-            "pin 0 and no wait follow\n");
+            "no pin is chosen, so none was touched\n");
   std::filesystem::remove("GPIOSet.ini");
+  EXPECT_FALSE(settings.pinChosen);
   EXPECT_EQ(settings.gpio, 0);
   EXPECT_EQ(settings.delayTime, 0);
   char path[kPlatformPathCapacity];
@@ -143,7 +177,9 @@ TEST_F(SettingsFixture, APathThatDoesNotFitReadsAsMissing) {
   Fake().executablePath = "/" + std::string(kPlatformPathCapacity - 10, 'x') + "/gpio";
   char path[kPlatformPathCapacity];
   EXPECT_FALSE(SettingsPath(path, sizeof path));
-  EXPECT_EQ(LoadGpioSettings().gpio, 0);
+  GpioSettings settings{99, 99, true};
+  CaptureStderr([&] { settings = LoadGpioSettings(); });
+  EXPECT_FALSE(settings.pinChosen);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/fake_platform.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "platform/platform.h"
@@ -33,6 +34,10 @@ bool PlatformExecutablePath(char* buffer, size_t capacity) {
 }
 
 bool PlatformPathFits(const char*) { return true; }
+
+void PlatformResolvedPath(const char* path, char* buffer, size_t capacity) {
+  if (capacity > 0) snprintf(buffer, capacity, "%s", path);
+}
 
 uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallback, const char* path,
                             ProfileAnswer* answer) {
