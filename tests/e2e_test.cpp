@@ -49,8 +49,15 @@ struct Result {
   std::string out;
 };
 
+// The case in which a run of the program hung, if one did.
+std::string& HungRun() {
+  static std::string name;
+  return name;
+}
+
 struct EndToEnd : testing::Test {
   void SetUp() override {
+    if (!HungRun().empty()) GTEST_SKIP() << "not run: the program hung in " << HungRun();
     const Build& build = TheBuild();
     ASSERT_FALSE(build.dir.empty()) << "usage: e2e_tests BUILD_DIR PROGRAM LIBRARY [RUNNER]";
     exe = build.exe;
@@ -108,7 +115,7 @@ struct EndToEnd : testing::Test {
   Result RunWithClosed(int fd) {
     const std::string out = fd == 1 ? ">&-" : "> " + Quoted((dir.path / "stdout.txt").string());
     const std::string err = fd == 2 ? "2>&-" : "2> " + Quoted((dir.path / "stderr.txt").string());
-    return Finish(system(Command("", out + " " + err + " < /dev/null").c_str()));
+    return RunCommand(Command("", out + " " + err + " < /dev/null"));
   }
 
   // Runs the program with standard output (1) or standard error (2) on a
@@ -124,7 +131,7 @@ struct EndToEnd : testing::Test {
     const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
     const std::string out = "> " + Quoted(fd == 1 ? terminal : (dir.path / "stdout.txt").string());
     const std::string err = "2> " + Quoted(fd == 2 ? terminal : (dir.path / "stderr.txt").string());
-    *result = Finish(system(Command("", out + " " + err + " < /dev/null").c_str()));
+    *result = RunCommand(Command("", out + " " + err + " < /dev/null"));
     fcntl(master, F_SETFL, O_NONBLOCK);
     std::string shown;
     char chunk[4096];
@@ -139,7 +146,7 @@ struct EndToEnd : testing::Test {
   Result RunIntoShortPipe() {
     const std::string command =
         "bash -c " + Quoted(Command("", "2>/dev/null </dev/null") + " | head -c 1 > /dev/null; exit ${PIPESTATUS[0]}");
-    return Finish(system(command.c_str()));
+    return RunCommand(command);
   }
 
   // How the program may inherit a stop signal.
@@ -153,7 +160,11 @@ struct EndToEnd : testing::Test {
     fs::remove(dir.path / "stdout.txt");
     fs::remove(dir.path / "stderr.txt");
     fs::remove(home / "trace.log");
-    const std::string command = Command(arguments, Redirections());
+    return StartCommand(Command(arguments, Redirections()), inherited, signo);
+  }
+
+  // Starts a shell command line in the background; Wait() collects it.
+  static pid_t StartCommand(const std::string& command, Inherited inherited = kHandled, int signo = 0) {
     const pid_t pid = fork();
     if (pid == 0) {
       if (inherited == kIgnored) signal(signo, SIG_IGN);
@@ -170,16 +181,22 @@ struct EndToEnd : testing::Test {
     return pid;
   }
 
+  // Runs a shell command line to its end, as Wait() bounds it.
+  Result RunCommand(const std::string& command) { return Wait(StartCommand(command)); }
+
   // Waits up to 20 s for a started program (a run takes well under one,
   // under valgrind or Wine too); one that is still running then is killed
-  // and counts as failed.
+  // and counts as failed. After one such hang the cases that follow are
+  // not run: each would hang as long, and the whole run would end at its
+  // time limit instead of here, by name.
   Result Wait(pid_t pid) {
     int raw = 0;
     for (int i = 0; i < 2000 && waitpid(pid, &raw, WNOHANG) == 0; ++i) usleep(10000);
     if (waitpid(pid, &raw, WNOHANG) == 0) {
       kill(pid, SIGKILL);
       waitpid(pid, &raw, 0);
-      ADD_FAILURE() << "the program did not end within 20 s";
+      ADD_FAILURE() << "the program did not end within 20 s: it hangs";
+      HungRun() = testing::UnitTest::GetInstance()->current_test_info()->name();
       return Result{-1, Printed()};
     }
     return Finish(raw);
@@ -310,16 +327,45 @@ bool MatchesWithNumbers(const std::string& text, const std::string& pattern) {
   return t == text.size();
 }
 
-TEST_F(EndToEnd, FullRunPrintsTheTranscriptExitsZeroAndIgnoresArguments) {
-  for (const char* arguments : {"", "extra 42 -help --helpme /h -v"}) {
-    const Result result = Run(arguments);
-    EXPECT_EQ(result.status, 0) << arguments;
-    EXPECT_EQ(result.out, kFullRun) << arguments;
-    const std::vector<std::string> calls = Calls();
-    EXPECT_EQ(calls.size(), 12u);
-    EXPECT_EQ(CallAt(calls, 7), "TovLibSetSioGpioValue 5 16");
-    EXPECT_EQ(CallAt(calls, 9), "TovLibSetSioGpioValue 5 32");
-    EXPECT_EQ(CallAt(calls, 11), "TovLibDllUnInit");
+TEST_F(EndToEnd, FullRunPrintsTheTranscriptAndExitsZero) {
+  const Result result = Run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kFullRun);
+  EXPECT_EQ(Errors(), "");
+  const std::vector<std::string> calls = Calls();
+  EXPECT_EQ(calls.size(), 12u);
+  EXPECT_EQ(CallAt(calls, 7), "TovLibSetSioGpioValue 5 16");
+  EXPECT_EQ(CallAt(calls, 9), "TovLibSetSioGpioValue 5 32");
+  EXPECT_EQ(CallAt(calls, 11), "TovLibDllUnInit");
+}
+
+TEST_F(EndToEnd, AnArgumentTheProgramDoesNotTakeTouchesNothing) {
+  // A mistyped option, a pin on the command line, an option of another
+  // tool; also beside one that is taken, before it or after it.
+  const struct {
+    const char* arguments;
+    const char* refused;
+  } cases[] = {
+      {"-v", "-v"},
+      {"75", "75"},
+      {"--dry-run", "--dry-run"},
+      {"--help extra", "extra"},
+      {"-x --version", "-x"},
+      {"''", ""},
+      {"'\x1b[2J'", "?[2J"},
+  };
+  for (const auto& c : cases) {
+    const Result result = Run(c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments;
+    EXPECT_EQ(result.out, "") << c.arguments;
+    EXPECT_EQ(Calls(), std::vector<std::string>{}) << c.arguments;
+    const std::string errors = Errors();
+    const std::string first =
+        std::string("gpiocheck: unknown argument '") + c.refused + "': nothing was touched\nUsage: gpiocheck ";
+    EXPECT_EQ(errors.rfind(first, 0), 0u) << c.arguments << ":\n" << errors;
+    // What the tool does, and where its settings are.
+    EXPECT_NE(errors.find(Shown("GPIOSet.ini")), std::string::npos) << c.arguments << ":\n" << errors;
+    EXPECT_NE(errors.find("--help"), std::string::npos) << c.arguments << ":\n" << errors;
   }
 }
 
@@ -332,15 +378,20 @@ TEST_F(EndToEnd, HelpAndVersionLeaveTheBoardAlone) {
       {"--help", nullptr, {}},
       {"-h", nullptr, {}},
       {"'/?'", nullptr, {}},
-      {"extra --help 42", nullptr, {}},
+      {"--help -h", nullptr, {}},
       {"--version", "gpiocheck #.#.#\nTovCore library 1.2.3.4\n", {"TovLibDllGetVersion"}},
   };
   for (const auto& c : cases) {
     const Result result = Run(c.arguments);
     EXPECT_EQ(result.status, 0) << c.arguments;
     if (c.out == nullptr) {
-      EXPECT_EQ(result.out.rfind("Usage: gpiocheck\n", 0), 0u) << c.arguments << ":\n" << result.out;
+      EXPECT_EQ(result.out.rfind("Usage: gpiocheck ", 0), 0u) << c.arguments << ":\n" << result.out;
       EXPECT_NE(result.out.find("--version"), std::string::npos) << c.arguments;
+      // The file it reads, and how pins are numbered.
+      EXPECT_NE(result.out.find(" " + Shown("GPIOSet.ini") + ":\n"), std::string::npos) << c.arguments << ":\n"
+                                                                                        << result.out;
+      EXPECT_NE(result.out.find("bank times ten plus the bit (GPIO74: bank 7, bit 4)"), std::string::npos)
+          << c.arguments;
     } else {
       EXPECT_TRUE(MatchesWithNumbers(result.out, c.out)) << c.arguments << ":\n" << result.out;
     }
@@ -350,30 +401,41 @@ TEST_F(EndToEnd, HelpAndVersionLeaveTheBoardAlone) {
 }
 
 TEST_F(EndToEnd, AReportThatCannotBeWrittenIsNamedOnStandardError) {
+  // With the system's own words for why: a full disk is no other error.
   const struct {
     const char* what;
-    const char* output;
-    const char* errors;  // '*': the system's words for the error
+    const char* errors;
   } cases[] = {
-      {"a full disk", "> /dev/full", "gpiocheck: the report was not written in full to standard output: *\n"},
-      // Windows hands the program no standard output to tell closed.
-      {"closed", ">&-", "gpiocheck: standard output is closed: the report was not written\n"},
+      {"a full disk", "gpiocheck: the report was not written in full to standard output: No space left on device\n"},
+      {"closed", "gpiocheck: standard output is closed: the report was not written\n"},
   };
   for (const auto& c : cases) {
-    if (IsWindowsProgram() && std::string(c.what) == "closed") continue;
-    fs::remove(home / "trace.log");
-    const std::string redirections =
-        std::string(c.output) + " 2> " + Quoted((dir.path / "stderr.txt").string()) + " < /dev/null";
-    EXPECT_EQ(Finish(system(Command("", redirections).c_str())).status, 0) << c.what;
-    const std::string errors = Errors();
-    const std::string expected = c.errors;
-    const size_t reason = expected.find('*');
-    if (reason == std::string::npos) {
-      EXPECT_EQ(errors, expected) << c.what;
+    const std::string rest = " 2> " + Quoted((dir.path / "stderr.txt").string()) + " < /dev/null";
+    std::string command;
+    if (std::string(c.what) == "a full disk") {
+      command = Command("", "> /dev/full" + rest);
+    } else if (!IsWindowsProgram()) {
+      command = Command("", ">&-" + rest);
     } else {
-      EXPECT_EQ(errors.rfind(expected.substr(0, reason), 0), 0u) << c.what << ":\n" << errors;
-      EXPECT_GT(errors.size(), expected.size()) << c.what << ":\n" << errors;
+      // Windows starts a program without a standard output handle only when
+      // its parent says so, as a service or a scheduled task may.
+      const fs::path launcher = fs::path(TheBuild().dir) / "tests" / "launch_without_output.exe";
+      command = "cd " + Quoted((dir.path / "elsewhere").string()) + " && exec " + TheBuild().runner + " " +
+                Quoted(launcher.string()) + " " + Quoted(Shown(exe)) + rest;
+    }
+    fs::remove(home / "trace.log");
+    EXPECT_EQ(RunCommand(command).status, 0) << c.what;
+    const std::string errors = Errors();
+    if (IsWindowsProgram() && std::string(c.what) == "a full disk") {
+      // Wine's C runtime keeps no reason for a failed write (Windows' own
+      // gives ENOSPC): the line, with a reason, once.
+      const std::string line = c.errors;
+      const std::string start = line.substr(0, line.rfind(": ") + 2);
+      EXPECT_EQ(errors.rfind(start, 0), 0u) << c.what << ":\n" << errors;
+      EXPECT_GT(errors.size(), start.size() + 1) << c.what << ":\n" << errors;
       EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << ":\n" << errors;
+    } else {
+      EXPECT_EQ(errors, c.errors) << c.what;
     }
     // The run itself is whole.
     const std::vector<std::string> calls = Calls();
@@ -397,7 +459,7 @@ TEST_F(EndToEnd, ARefusedPinIsNamedOnStandardErrorAndTheReportStaysAsItIs) {
   EXPECT_EQ(Errors(), read + drive);
   // Both streams into one log: each line stands where it belongs.
   const fs::path log = dir.path / "both.txt";
-  EXPECT_EQ(Finish(system(Command("", "> " + Quoted(log.string()) + " 2>&1 < /dev/null").c_str())).status, 0);
+  EXPECT_EQ(RunCommand(Command("", "> " + Quoted(log.string()) + " 2>&1 < /dev/null")).status, 0);
   // The read is refused before its state line, the drive low after it.
   const std::string first = "Currnet state\n" + std::string(kSeparator);
   expected.replace(expected.find(first) + first.size(), 0, read);
@@ -446,15 +508,32 @@ std::vector<int> StopSignals(bool windows) {
 
 const char kLowState[] = "New state before delay\n--------------------------------------\nESCORE_GPIO_OUTPUT_LOW\n";
 
-// Settings that are not what the run reads leave the report and the run as
-// they were, and are named on standard error; a sound file says nothing.
+// The report of a run that has no pin to exercise: the identification alone.
+const std::string kIdentification =
+    std::string(kBanner) + "DLL Version [1.2.3.4]\nBIOS Version [E2E BIOS 7]\nPlatform [E2E-BOARD]\n" + kBanner;
+
+// The calls of such a run: the identification and the release, no pin.
+const std::vector<std::string> kIdentificationCalls = {"TovLibDllGetVersion",
+                                                       "TovLibDllInit -> 1",
+                                                       "TovLibGetBIOSVersion null 0",
+                                                       "TovLibGetBIOSVersion buffer 10",
+                                                       "TovLibGetPlatformName null 0",
+                                                       "TovLibGetPlatformName buffer 9",
+                                                       "TovLibDllUnInit"};
+
+const char kNoPin[] = "no pin is chosen, so none was touched\n";
+
+// Settings that give no pin leave the identification alone and touch no
+// pin; a delay not read is no wait. Each is named on standard error; a
+// sound file says nothing.
 TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
+  const std::string noPin = kNoPin;
   const struct {
     const char* what;
     std::function<void(EndToEnd&)> make;
-    const char* gpio;
+    const char* gpio;  // null: no pin, so no pin is touched
     const char* delay;
-    const char* errors;        // '@': the settings file as the program names it; '#': digits
+    std::string errors;        // '@': the settings file as the program names it; '#': digits
     bool interrupted = false;  // during the wait
   } cases[] = {
       {"sound file", [](EndToEnd&) {}, "5", "20", ""},
@@ -465,27 +544,27 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
        ""},
       {"no file, saved with a hidden extension",
        [](EndToEnd& t) { fs::rename(t.home / "GPIOSet.ini", t.home / "GPIOSet.ini.txt"); },
-       "0",
-       "0",
-       "gpiocheck: settings not read: cannot read @; pin 0 and no wait follow\n"},
+       nullptr,
+       nullptr,
+       "gpiocheck: settings not read: cannot read @; " + noPin},
       {"a folder of that name",
        [](EndToEnd& t) {
          fs::remove(t.home / "GPIOSet.ini");
          fs::create_directory(t.home / "GPIOSet.ini");
        },
-       "0",
-       "0",
-       "gpiocheck: settings not read: cannot read @; pin 0 and no wait follow\n"},
+       nullptr,
+       nullptr,
+       "gpiocheck: settings not read: cannot read @; " + noPin},
       {"section misspelt",
        [](EndToEnd& t) { t.Settings("[GPIOSETTING]\r\nGPIO=5\r\nDELAYTIME=20\r\n"); },
-       "0",
-       "0",
-       "gpiocheck: @ has no section [GPIOSETTINGS]: GPIO and DELAYTIME read as 0\n"},
+       nullptr,
+       nullptr,
+       "gpiocheck: @ has no section [GPIOSETTINGS]: " + noPin},
       {"no GPIO",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nDELAYTIME=20\r\n"); },
-       "0",
-       "20",
-       "gpiocheck: @ has no value for GPIO in [GPIOSETTINGS]: it reads as 0\n"},
+       nullptr,
+       nullptr,
+       "gpiocheck: @ has no value for GPIO in [GPIOSETTINGS]: " + noPin},
       {"no DELAYTIME",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=5\r\nDELAYTIME=\r\n"); },
        "5",
@@ -498,9 +577,9 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
        ""},
       {"empty quotes",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=\"\"\r\nDELAYTIME=20\r\n"); },
-       "0",
-       "20",
-       "gpiocheck: @ has no value for GPIO in [GPIOSETTINGS]: it reads as 0\n"},
+       nullptr,
+       nullptr,
+       "gpiocheck: @ has no value for GPIO in [GPIOSETTINGS]: " + noPin},
       {"a key missing from a section that another follows",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=5\r\n[OTHER]\r\nDELAYTIME=20\r\n"); },
        "5",
@@ -508,21 +587,34 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
        "gpiocheck: @ has no value for DELAYTIME in [GPIOSETTINGS]: it reads as 0\n"},
       {"words for numbers",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=five\r\nDELAYTIME=O7\r\n"); },
+       nullptr,
+       nullptr,
+       "gpiocheck: @ gives GPIO=five in [GPIOSETTINGS], which is not a number: " + noPin},
+      {"the manual's spelling of a pin",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=GPIO74\r\nDELAYTIME=20\r\n"); },
+       nullptr,
+       nullptr,
+       "gpiocheck: @ gives GPIO=GPIO74 in [GPIOSETTINGS], which is not a number: " + noPin},
+      {"a bank and a bit",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=7.4\r\nDELAYTIME=20\r\n"); },
+       nullptr,
+       nullptr,
+       "gpiocheck: @ gives GPIO=7.4 in [GPIOSETTINGS], which is not a whole number: " + noPin},
+      {"a word for the delay",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=5\r\nDELAYTIME=O7\r\n"); },
+       "5",
        "0",
-       "0",
-       "gpiocheck: @ gives GPIO=five in [GPIOSETTINGS], which is not a number: it reads as 0\n"
        "gpiocheck: @ gives DELAYTIME=O7 in [GPIOSETTINGS], which is not a number: it reads as 0\n"},
       {"a number past the 29 characters read",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=\"" + std::string(30, ' ') + "7\"\r\nDELAYTIME=20\r\n"); },
-       "0",
-       "20",
-       "gpiocheck: @ gives GPIO=                              7 in [GPIOSETTINGS], which is not a number: it reads "
-       "as 0\n"},
+       nullptr,
+       nullptr,
+       "gpiocheck: @ gives GPIO=                              7 in [GPIOSETTINGS], which is not a number: " + noPin},
       {"a comment after the section's name",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]   ; pin number [0-63]\r\nGPIO=5\r\nDELAYTIME=20\r\n"); },
-       "0",
-       "0",
-       "gpiocheck: @ has no section [GPIOSETTINGS]: GPIO and DELAYTIME read as 0\n"},
+       nullptr,
+       nullptr,
+       "gpiocheck: @ has no section [GPIOSETTINGS]: " + noPin},
       {"negative delay, interrupted during its wait",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=5\r\nDELAYTIME=-5\r\n"); },
        "5",
@@ -551,13 +643,18 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
       result = Run();
     }
     EXPECT_EQ(result.status, 0) << c.what;
-    EXPECT_EQ(result.out, Transcript(c.gpio, c.delay)) << c.what;
     std::string errors = c.errors;
     for (size_t file = errors.find('@'); file != std::string::npos; file = errors.find('@')) {
       errors.replace(file, 1, Shown("GPIOSet.ini"));
     }
     EXPECT_TRUE(MatchesWithNumbers(Errors(), errors)) << c.what << ":\n" << Errors() << "expected:\n" << errors;
     const std::vector<std::string> calls = Calls();
+    if (c.gpio == nullptr) {
+      EXPECT_EQ(result.out, kIdentification) << c.what;
+      EXPECT_EQ(calls, kIdentificationCalls) << c.what;
+      continue;
+    }
+    EXPECT_EQ(result.out, Transcript(c.gpio, c.delay)) << c.what;
     EXPECT_EQ(CallAt(calls, 7), std::string("TovLibSetSioGpioValue ") + c.gpio + " 16") << c.what;
     EXPECT_EQ(CallAt(calls, 9), std::string("TovLibSetSioGpioValue ") + c.gpio + " 32") << c.what;
   }
@@ -750,8 +847,7 @@ TEST_F(EndToEnd, FolderNameOutsideTheWindowsCodePageStillFindsTheSettings) {
   // A line that names the folder shows it as it is, in a file and on a
   // terminal (under Wine, a console) alike.
   fs::rename(home / "GPIOSet.ini", home / "GPIOSet.ini.txt");
-  const std::string line =
-      "gpiocheck: settings not read: cannot read " + Shown("GPIOSet.ini") + "; pin 0 and no wait follow\n";
+  const std::string line = "gpiocheck: settings not read: cannot read " + Shown("GPIOSet.ini") + "; " + kNoPin;
   for (const char* codePage : {"C.UTF-8", "ja_JP.UTF-8", "zh_TW.UTF-8"}) {
     locale = codePage;
     EXPECT_EQ(Run().status, 0) << codePage;
@@ -793,16 +889,25 @@ TEST_F(EndToEnd, WindowsPathLimitIsKept) {
     const Result result = Run();
     EXPECT_EQ(result.status, 0) << c.length << " " << exe;
     // The simulator, in the same folder, does not find its profile either:
-    // what comes before the settings is its default board.
-    const std::string expected = c.read ? kFullRun : Transcript("0", "0");
-    const size_t settings = result.out.find("Get GPIO");
-    EXPECT_EQ(settings == std::string::npos ? result.out : result.out.substr(settings),
-              expected.substr(expected.find("Get GPIO")))
-        << c.length << " " << exe;
+    // its default board identifies itself; no pin follows where the
+    // settings were not read.
+    if (c.read) {
+      const size_t settings = result.out.find("Get GPIO");
+      EXPECT_EQ(settings == std::string::npos ? result.out : result.out.substr(settings),
+                kFullRun.substr(kFullRun.find("Get GPIO")))
+          << c.length << " " << exe;
+    } else {
+      const std::string defaultBoard = std::string(kBanner) +
+                                       "DLL Version [2.4.0.17]\nBIOS Version [SIMBIOS 1.07.2 (simulated)]\n"
+                                       "Platform [SIM-SIO-BOARD]\n" +
+                                       kBanner;
+      EXPECT_EQ(result.out, defaultBoard) << c.length << " " << exe;
+    }
     EXPECT_EQ(Errors(),
               c.read ? ""
-                     : "gpiocheck: settings not read: the path of GPIOSet.ini beside the program is too long or "
-                       "cannot be had; pin 0 and no wait follow\n")
+                     : std::string("gpiocheck: settings not read: the path of GPIOSet.ini beside the program is too "
+                                   "long or cannot be had; ") +
+                           kNoPin)
         << c.length << " " << exe;
   }
 }
@@ -889,7 +994,7 @@ TEST_F(EndToEndPosix, IgnoredOrBlockedStopSignalsLeaveThePulseWhole) {
   }
 }
 
-TEST_F(EndToEndPosix, SettingsThatAreNoRegularFileOrTooLargeReadAsMissing) {
+TEST_F(EndToEndPosix, SettingsThatAreNoRegularFileOrTooLargeGiveNoPin) {
   const std::string settings = "[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=20\n";
   const struct {
     const char* what;
@@ -905,11 +1010,51 @@ TEST_F(EndToEndPosix, SettingsThatAreNoRegularFileOrTooLargeReadAsMissing) {
     c.make(home / "GPIOSet.ini");
     const Result result = Run();
     EXPECT_EQ(result.status, 0) << c.what;
-    EXPECT_EQ(result.out, Transcript("0", "0")) << c.what;
-    EXPECT_EQ(Errors(),
-              "gpiocheck: settings not read: cannot read " + Shown("GPIOSet.ini") + "; pin 0 and no wait follow\n")
+    EXPECT_EQ(result.out, kIdentification) << c.what;
+    const std::string shown = c.what == std::string("link to /dev/zero") ? "/dev/zero" : Shown("GPIOSet.ini");
+    EXPECT_EQ(Errors(), "gpiocheck: settings not read: cannot read " + shown + "; " + kNoPin) << c.what;
+    EXPECT_EQ(Calls(), kIdentificationCalls) << c.what;
+  }
+}
+
+TEST_F(EndToEndPosix, SettingsBehindLinksAreNamedByTheFileTheUserEdits) {
+  // As the Debian package has it: a link beside the program into /etc, also
+  // when the file there was moved away; and a folder reached by a link.
+  const fs::path etc = dir.path / "etc" / "gpiocheck";
+  fs::create_directories(etc);
+  fs::create_directory_symlink(dir.path / "etc", dir.path / "etc-link");
+  const struct {
+    const char* what;
+    const char* contents;  // null: the file is not there
+    fs::path target;
+    std::string errors;  // '@': the file in etc
+  } cases[] = {
+      {"moved away",
+       nullptr,
+       etc / "GPIOSet.ini",
+       "gpiocheck: settings not read: cannot read @; " + std::string(kNoPin)},
+      {"no pin",
+       "[GPIOSETTINGS]\nGPIO=GPIO74\n",
+       etc / "GPIOSet.ini",
+       "gpiocheck: @ gives GPIO=GPIO74 in [GPIOSETTINGS], which is not a number: " + std::string(kNoPin)},
+      {"relative, through a linked folder",
+       "[GPIOSETTINGS]\nGPIO=5\n",
+       fs::path("etc-link") / "gpiocheck" / "GPIOSet.ini",
+       "gpiocheck: @ has no value for DELAYTIME in [GPIOSETTINGS]: it reads as 0\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(etc / "GPIOSet.ini");
+    if (c.contents != nullptr) WriteFile(etc / "GPIOSet.ini", c.contents);
+    fs::remove(home / "GPIOSet.ini");
+    fs::create_symlink(c.target, home / "GPIOSet.ini");
+    const Result result = Run();
+    EXPECT_EQ(result.status, 0) << c.what;
+    std::string errors = c.errors;
+    errors.replace(errors.find('@'), 1, (etc / "GPIOSet.ini").string());
+    EXPECT_EQ(Errors(), errors) << c.what;
+    EXPECT_EQ(result.out,
+              c.contents != nullptr && std::string(c.what) != "no pin" ? Transcript("5", "0") : kIdentification)
         << c.what;
-    EXPECT_EQ(CallAt(Calls(), 6), "TovLibGetSioGpioValue 0") << c.what;
   }
 }
 

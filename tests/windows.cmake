@@ -8,8 +8,11 @@ set(GPIOCHECK_WINEPREFIX "${CMAKE_SOURCE_DIR}/build/wineprefix-${GPIOCHECK_FLAVO
 set(skip 77)
 
 add_executable(profile_probe profile_probe.cpp)
-set_target_properties(profile_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+# The program started with no standard output handle (e2e_tests).
+add_executable(launch_without_output launch_without_output.cpp)
+set_target_properties(profile_probe launch_without_output PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 gpiocheck_warnings(profile_probe)
+gpiocheck_warnings(launch_without_output)
 
 set(wine sh ${CMAKE_CURRENT_SOURCE_DIR}/wine.sh ${GPIOCHECK_FLAVOUR} ${GPIOCHECK_WINEPREFIX})
 set(name ${GPIOCHECK_FLAVOUR})
