@@ -95,20 +95,34 @@ gpiocheck --version >"$log/out" </dev/null || fail "gpiocheck --version failed"
 sed -n 1p "$log/out" | grep -qx "gpiocheck $version" || fail "gpiocheck --version does not say $version: $(cat "$log/out")"
 update-alternatives --set gpiocheck-board $sim
 [ "$(readlink -f $lib/libTovCore.so)" = $sim ] || fail "$lib/libTovCore.so does not lead to the simulator"
-# The settings as the package ships them name a pin that the GPIO library's
-# rule (bank times ten plus bit, bits 0 to 7) can name on no board: bit 8
-# or 9, or a negative number, which it refuses with 0x0106 and never
-# drives. The pin is the one the program itself reads, shown by the
-# simulator's report.
-gpiocheck >"$log/out" 2>"$log/err" </dev/null || fail "gpiocheck failed with the package's settings"
-pin=$(sed -n 's/^Get GPIO\(-\{0,1\}[0-9]\{1,\}\)$/\1/p' "$log/out")
-[ -n "$pin" ] || { cat "$log/out" "$log/err" >&2; fail "no pin in the report with the package's settings"; }
-case $pin in
-  -*) ;;
-  *) [ $((pin % 10)) -ge 8 ] || fail "the package's /etc/gpiocheck/GPIOSet.ini names pin $pin, which the GPIO library drives where bank $((pin / 10)) has a chip" ;;
-esac
+# The settings as the package ships them choose no pin: the report ends
+# with the identification, no pin is touched, and standard error names the
+# file the administrator edits, not the link beside the program; so also
+# when that file was moved away.
+identification() {
+  printf '%s\n' ============================================== "DLL Version [2.4.0.17]" \
+    "BIOS Version [SIMBIOS 1.07.2 (simulated)]" "Platform [SIM-SIO-BOARD]" ==============================================
+}
+no_pin() {
+  gpiocheck >"$log/out" 2>"$log/err" </dev/null || fail "gpiocheck failed with $1"
+  identification >"$log/expected"
+  cmp -s "$log/out" "$log/expected" || { diff "$log/expected" "$log/out" >&2 || true; fail "with $1 the report is not the identification alone"; }
+  printf '%s\n' "$2" >"$log/expected"
+  cmp -s "$log/err" "$log/expected" || { cat "$log/err" >&2; fail "with $1 standard error is not: $2"; }
+}
 grep -q "^;.*board's manual" /etc/gpiocheck/GPIOSet.ini || fail "the package's settings do not tell to set the pin from the board's manual"
-echo "the package's settings: pin $pin, which the GPIO library refuses on any board"
+no_pin "the package's settings" \
+  "gpiocheck: /etc/gpiocheck/GPIOSet.ini has no value for GPIO in [GPIOSETTINGS]: no pin is chosen, so none was touched"
+mv /etc/gpiocheck/GPIOSet.ini "$log/GPIOSet.ini"
+no_pin "the settings moved away" \
+  "gpiocheck: settings not read: cannot read /etc/gpiocheck/GPIOSet.ini; no pin is chosen, so none was touched"
+mv "$log/GPIOSet.ini" /etc/gpiocheck/GPIOSet.ini
+echo "the package's settings, and none at all: no pin chosen, none touched, /etc/gpiocheck/GPIOSet.ini named"
+# A mistyped option touches nothing.
+status=0
+gpiocheck -v >"$log/out" 2>"$log/err" </dev/null || status=$?
+[ "$status" -eq 2 ] && [ ! -s "$log/out" ] && grep -q "^gpiocheck: unknown argument '-v': nothing was touched$" "$log/err" \
+  || fail "gpiocheck -v did not stop with status 2 and its line: status $status, $(cat "$log/err")"
 # The full report with a pin of the test's own choosing.
 printf '[GPIOSETTINGS]\nGPIO=5\nDELAYTIME=500\n' >/etc/gpiocheck/GPIOSet.ini
 full_report 5

@@ -93,6 +93,9 @@ if [ "$boards" = with-gpio ]; then
   echo "$depends" | grep -q 'libgpiod2 (>= [0-9.]*)' || fail "the GPIO library is in, but Depends does not name libgpiod2: $depends"
 fi
 
+# Those tools come with the package, where apt installs what it recommends.
+dpkg-deb -f "$deb" Recommends | grep -qx 'gpiod' || fail "the package does not recommend gpiod: $(dpkg-deb -f "$deb" Recommends)"
+
 echo "== lintian"
 # Not as root, which lintian advises against.
 cp "$deb" "$shared/lintian.deb"
@@ -112,6 +115,16 @@ echo "== the manual page"
 # README.md shows (lintian has checked it with man's own warnings).
 dpkg-deb -x "$deb" "$work/unpacked"
 MANWIDTH=100 man -l "$work/unpacked/usr/share/man/man1/gpiocheck.1.gz" 2>&1 | col -b >"$work/gpiocheck.1.txt"
+# At 80 columns, a terminal's usual width, every table fits: groff says
+# nothing (a table wider than the line comes out garbled).
+page=$work/unpacked/usr/share/man/man1/gpiocheck.1.gz
+MANWIDTH=80 man -l "$page" 2>"$work/man-80.err" >/dev/null
+[ ! -s "$work/man-80.err" ] || { cat "$work/man-80.err" >&2; fail "at 80 columns the manual page draws warnings"; }
+# The tools README sends the user to, for the chips and their lines.
+sed -n '/^SEE ALSO$/,$p' "$work/gpiocheck.1.txt" >"$work/gpiocheck.1.seealso"
+for tool in "gpiodetect(1)" "gpioinfo(1)" "gpioget(1)" "update-alternatives(1)"; do
+  grep -qF "$tool" "$work/gpiocheck.1.seealso" || fail "the manual page's SEE ALSO does not name $tool"
+done
 # The same with lines long enough that no paragraph is broken or
 # hyphenated, for the words looked for inside one.
 MANWIDTH=2000 man -l "$work/unpacked/usr/share/man/man1/gpiocheck.1.gz" 2>/dev/null | col -b >"$work/gpiocheck.1.wide"
