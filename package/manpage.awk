@@ -19,9 +19,20 @@ function fail(message) {
   failed = 1
   exit 1
 }
+# A table's row as an item of a list: "- first: second; third". A table
+# in the page is as wide as its widest cells, wider than a terminal of 80
+# columns; a list wraps.
+function table_item(row,    cells, n, i, item) {
+  sub(/^\|[ \t]*/, "", row)
+  sub(/[ \t]*\|[ \t]*$/, "", row)
+  n = split(row, cells, /[ \t]*\|[ \t]*/)
+  item = "- " cells[1] ":"
+  for (i = 2; i <= n; i++) item = item (i > 2 ? ";" : "") " " cells[i]
+  return item
+}
 # The README's lines from..to as paragraphs, with those that name build/
-# left out when asked.
-function paragraphs(from, to, drop_build,    i, text, out, keep) {
+# left out when asked; tables become lists, their header rows left out.
+function paragraphs(from, to, drop_build,    i, text, out, keep, line) {
   out = ""
   text = ""
   for (i = from; i <= to + 1; i++) {
@@ -33,8 +44,13 @@ function paragraphs(from, to, drop_build,    i, text, out, keep) {
       text = ""
       continue
     }
+    line = readme[i]
+    if (line ~ /^\|/) {
+      if (line ~ /^\|[-:| \t]+\|$/ || readme[i + 1] ~ /^\|[-:| \t]+\|$/) continue
+      line = table_item(line)
+    }
     if (text == "" && out != "") text = "\n"
-    text = text readme[i] "\n"
+    text = text line "\n"
   }
   return out
 }
