@@ -116,10 +116,11 @@ endforeach()
 
 # What a user reads when Windows refuses to start the program: the loader's
 # codes and message, and the names the program imports; the help and
-# version forms and the lines for a refused pin or a value that is no number.
+# version forms and the lines for a refused pin, a value that is no number
+# and settings that choose no pin; the status of a refused argument.
 file(READ ${unpacked}/README.txt readme)
 foreach(text "Version ${VERSION}" 0xc0000135 0xc000007b "procedure entry point" "14C" "8664"
-        "--help" "--version" "refused to read pin" "which is not a number"
+        "--help" "--version" "refused to read pin" "which is not a number" "no pin is chosen" "status 2"
         TovLibDllGetVersion TovLibDllInit TovLibDllGetLastError TovLibGetBIOSVersion TovLibGetPlatformName
         TovLibGetSioGpioValue TovLibSetSioGpioValue TovLibDllUnInit)
   string(FIND "${readme}" "${text}" at)
