@@ -37,20 +37,27 @@ test: builds
 	status=0; for preset in $(TREES); do ctest --preset $$preset || status=1; done; exit $$status
 
 # Zips for Windows users: gpiocheck.exe, GPIOSet.ini, a readme, and the
-# simulated TovCore.dll in a folder of its own; and the Debian package,
-# built in build/deb with Debian's flags (package/build-deb.sh). All land in
-# build/package beside their SHA256SUMS, the folder as it is handed out.
+# simulated TovCore.dll in a folder of its own; and the Debian packages, one
+# a release in package/releases, each built in a clean root of its release
+# (package/build-release.sh) from one snapshot of the tree, with its
+# -dbgsym beside it. All land in build/package beside their SHA256SUMS, the
+# folder as it is handed out.
 package:
 	sh cmake/ensure-tools.sh package
-	rm -rf build/package
-	mkdir -p build/package
+	rm -rf build/package build/package-debs
+	mkdir -p build/package build/package-debs
 	for preset in $(WINDOWS); do \
 	  rm -f build/$$preset/gpiocheck-*.zip; \
 	  cmake --preset $$preset && cmake --build --preset $$preset && (cd build/$$preset && cpack -G ZIP) || exit 1; \
 	  cp build/$$preset/gpiocheck-*-$$preset.zip build/package/ || exit 1; \
 	done
-	sh package/build-deb.sh . build/package
-	cd build/package && sha256sum gpiocheck-*.zip gpiocheck_*.deb >SHA256SUMS && sha256sum -c SHA256SUMS
+	sh package/snapshot.sh . build/package-debs/snapshot.tar >/dev/null
+	for release in $$(awk '/^[a-z]/ { print $$1 }' package/releases); do \
+	  sh package/build-release.sh build/package-debs/snapshot.tar $$release build/package-debs/$$release >/dev/null || exit 1; \
+	  cp build/package-debs/$$release/*.deb build/package/ || exit 1; \
+	  cp build/package-debs/$$release/*.ddeb build/package/ 2>/dev/null || true; \
+	done
+	cd build/package && sha256sum gpiocheck-*.zip gpiocheck*deb >SHA256SUMS && sha256sum -c SHA256SUMS
 
 # Each fuzz target for FUZZ_SECONDS, from the corpus the suite has grown.
 fuzz:

@@ -3,13 +3,14 @@
 # commands and files themselves (not for package names):
 #   ensure-tools.sh run    what `make run` needs: a compiler, CMake, Ninja
 #   ensure-tools.sh package  what `make package` needs besides: the two
-#                          Windows toolchains, zip and git; dpkg-dev,
-#                          go-md2man and libgpiod for the Debian package
+#                          Windows toolchains, zip and git; mmdebstrap,
+#                          which makes the clean roots the Debian
+#                          packages are built in
 #   ensure-tools.sh test   what `make test` needs besides: GoogleTest, the
 #                          32-bit toolchain, Wine, clang, the checkers, two
-#                          locales, lintian and debootstrap for the
-#                          package test, and libgpiod and qemu with what
-#                          builds and boots the real-kernel cases
+#                          locales, man for the package test, and libgpiod
+#                          and qemu with what builds and boots the
+#                          real-kernel cases
 # As root on a system with apt it installs what is missing; elsewhere it
 # prints what is missing and the packages that bring it, and fails.
 set -eu
@@ -28,10 +29,7 @@ cmd:i686-w64-mingw32-g++-win32 g++-mingw-w64-i686-win32
 cmd:x86_64-w64-mingw32-g++-win32 g++-mingw-w64-x86-64-win32
 cmd:zip zip
 cmd:git git
-cmd:dpkg-shlibdeps dpkg-dev
-cmd:go-md2man go-md2man
-cmd:pkg-config pkgconf
-file:/usr/include/gpiod.h libgpiod-dev
+cmd:mmdebstrap mmdebstrap
 "
 test_needs="
 file:/usr/include/gtest/gtest.h libgtest-dev
@@ -41,14 +39,12 @@ m32 g++-multilib
 file:/usr/lib/wine/wine64 wine64
 file:/usr/lib/wine/wineserver64 wine64
 cmd:clang++ clang
-fuzzer libclang-rt-14-dev
+fuzzer libclang-rt-dev
 cmd:clang-format clang-format
 cmd:run-clang-tidy clang-tidy
 cmd:cppcheck cppcheck
 cmd:valgrind valgrind
 file:/usr/share/i18n/locales/ja_JP locales
-cmd:lintian lintian
-cmd:debootstrap debootstrap
 file:/usr/share/keyrings/debian-archive-keyring.gpg debian-archive-keyring
 cmd:man man-db
 cmd:col bsdextrautils

@@ -1,5 +1,5 @@
 #!/bin/sh
-# install-test.sh NEW.deb OLDER.deb: runs inside a clean Debian root, as
+# install-test.sh NEW.deb OLDER.deb GPIOD: runs inside a clean Debian root, as
 # root, what an administrator does with the package, and fails at the first
 # step that does not come out as it should:
 #   1. install; the default board library; a full report against the
@@ -10,7 +10,7 @@
 #      library takes over through the alternatives; purge
 # After each purge no file of the package is left.
 set -eu
-new=$1 older=$2
+new=$1 older=$2 gpiod=$3
 lib=/usr/lib/gpiocheck
 sim=$lib/simulator/libTovCore.so
 export LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive
@@ -21,9 +21,11 @@ fail() {
   exit 1
 }
 step() { echo "== $*"; }
-# The files of the root, less what is not a file of any package.
+# The files of the root, less what is not a file of any package (ldconfig's
+# cache comes when the test puts libgpiod back).
 files() {
-  find / -xdev \( -path /proc -o -path /tmp -o -path /dev -o -path /sys -o -path /var/log \) -prune -o -print | sort
+  find / -xdev \( -path /proc -o -path /tmp -o -path /dev -o -path /sys -o -path /var/log -o -path /var/cache/ldconfig \) \
+    -prune -o -print | sort
 }
 installed_version() { dpkg-query -W -f '${Status} ${Version}' gpiocheck 2>/dev/null || true; }
 board_in_use() { update-alternatives --query gpiocheck-board | sed -n 's/^Value: //p'; }
@@ -63,17 +65,15 @@ version=$(dpkg-deb -f "$new" Version)
 files >"$log/before"
 
 step "install $new"
-if dpkg-deb -f "$new" Depends | grep -q 'libgpiod2'; then
-  # dpkg holds the package to what it says it needs: without libgpiod2 it
-  # stops before configuring, and goes on once the library is there.
-  dpkg --purge libgpiod2 >/dev/null
-  if dpkg -i "$new"; then fail "dpkg installed the package without libgpiod2"; fi
-  echo "dpkg would not configure it without libgpiod2"
-  dpkg -i /var/cache/apt/archives/libgpiod2_*.deb >/dev/null
-  dpkg --configure gpiocheck
-else
-  dpkg -i "$new"
-fi
+# dpkg holds the package to what it says it needs: without the release's
+# libgpiod it stops before configuring, and goes on once the library is
+# there (its .deb kept in apt's cache when the root was made).
+dpkg-deb -f "$new" Depends | grep -q "$gpiod" || fail "the package does not depend on $gpiod"
+dpkg --purge "$gpiod" >/dev/null
+if dpkg -i "$new"; then fail "dpkg installed the package without $gpiod"; fi
+echo "dpkg would not configure it without $gpiod"
+dpkg -i /var/cache/apt/archives/"$gpiod"_*.deb >/dev/null
+dpkg --configure gpiocheck
 installed_version | grep -qx "install ok installed $version" || fail "not installed: $(installed_version)"
 [ "$(readlink -f /usr/bin/gpiocheck)" = $lib/gpiocheck ] || fail "/usr/bin/gpiocheck does not lead to $lib/gpiocheck"
 dpkg-query -W -f '${Conffiles}\n' gpiocheck | grep -q '^ /etc/gpiocheck/GPIOSet.ini [0-9a-f]\{32\}$' \
@@ -92,7 +92,9 @@ if [ "$default" != "$sim" ]; then
   echo "gpiocheck: the GPIO library loads, and finds no GPIO chip here"
 fi
 gpiocheck --version >"$log/out" </dev/null || fail "gpiocheck --version failed"
-sed -n 1p "$log/out" | grep -qx "gpiocheck $version" || fail "gpiocheck --version does not say $version: $(cat "$log/out")"
+# The program's own version: the package's, less what the release's build adds.
+upstream=$(echo "$version" | sed 's/^\([0-9.]*\).*/\1/')
+sed -n 1p "$log/out" | grep -qx "gpiocheck $upstream" || fail "gpiocheck --version does not say $upstream: $(cat "$log/out")"
 update-alternatives --set gpiocheck-board $sim
 [ "$(readlink -f $lib/libTovCore.so)" = $sim ] || fail "$lib/libTovCore.so does not lead to the simulator"
 # The settings as the package ships them choose no pin: the report ends
