@@ -1,17 +1,24 @@
 // The kernel's GPIO character device as the board library uses it: chips
 // opened by path, and lines read, held and released by chip and offset.
-// Only lines_gpiod_v1.cpp knows which libgpiod stands behind it.
+// Only the backend knows which libgpiod stands behind it:
+// lines_gpiod_v1.cpp for libgpiod 1.x, lines_gpiod_v2.cpp for 2.x; the
+// configure step takes the one for the libgpiod it finds.
 #ifndef GPIOCHECK_BOARDGPIO_LINES_H
 #define GPIOCHECK_BOARDGPIO_LINES_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 // An open GPIO chip; its lines are held through it and released with it.
 struct LinesChip;
 
+// The kernel's bound for a consumer's name, terminating zero included.
+const size_t kLinesNameCapacity = 32;
+
 // A line as the kernel reports it, without requesting it.
 struct LinesInfo {
-  bool output;  // configured as an output
+  bool output;                        // configured as an output
+  char consumer[kLinesNameCapacity];  // who holds it, as the kernel names them; empty: none, or no name
 };
 
 // Opens the chip device at `path`; null with errno set when it cannot.
@@ -19,6 +26,9 @@ LinesChip* LinesOpen(const char* path);
 
 // Closes the chip, releasing every line held through it.
 void LinesClose(LinesChip* chip);
+
+// The path the chip was opened by ("/dev/gpiochip1").
+const char* LinesPath(LinesChip* chip);
 
 // The chip's label ("gpio-f7188x-7") and its number of lines.
 const char* LinesLabel(LinesChip* chip);
