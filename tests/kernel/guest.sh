@@ -64,14 +64,17 @@ save_chips() {
   done >"$1"
 }
 
-# Waits until the process has stopped itself at POINT (or ended): 0 when
-# stopped there.
+# Waits until the process has stopped itself more often than HANDLED times
+# (or ended): 0 when that stop is at POINT. A stop at another point ends the
+# wait at once, as a run that never reaches POINT must not hold the guest.
 wait_stopped() {
   tries=0
   while [ $tries -lt 4000 ]; do
     [ -d "/proc/$1" ] || return 1
-    if grep -qx "$2" /tmp/case.stops 2>/dev/null && grep -q '^State:[[:space:]]*T' "/proc/$1/status"; then
-      return 0
+    if [ -f /tmp/case.stops ] && [ "$(wc -l </tmp/case.stops)" -gt "$3" ] &&
+      grep -q '^State:[[:space:]]*T' "/proc/$1/status"; then
+      [ "$(tail -n 1 /tmp/case.stops)" = "$2" ]
+      return
     fi
     usleep 5000
     tries=$((tries + 1))
@@ -125,8 +128,10 @@ watch_case() {
     tries=$((tries + 1))
   done
   pid=$(cat /tmp/case.pid)
+  handled=0
   for point in read2 release; do
-    if wait_stopped "$pid" $point; then
+    if wait_stopped "$pid" $point $handled; then
+      handled=$((handled + 1))
       cat "$2/value" >"$1/value-at-$point"
       # Who holds the line, as the kernel tells anyone who asks.
       gpioinfo "$(basename "$(dirname "$2")")" >"$1/gpioinfo-at-$point"
@@ -251,11 +256,15 @@ cases() {
   trace_stop "$results/calls"
   save_chips "$results/calls/chips"
 
-  # A second chip with the label of bank 7: the label names no line.
+  # A second chip with the label of bank 7: the label names no line, by the
+  # default rule or by a profile.
   make_device twin gpio-f7188x-7:8
   go_live twin 1
   prepare twin 74 0
   run_case twin
+  prepare profile-twin 74 0
+  printf '[BANKS]\n7=gpio-f7188x-7\n' >/run/profile-twin/TovCoreGpio.ini
+  run_case profile-twin
   go_live twin 0
 
   # No DMI on this machine.
@@ -269,6 +278,14 @@ cases() {
   prepare profile 23 100
   printf '[BANKS]\n2=sim-other:4\n' >/run/profile/TovCoreGpio.ini
   run_case profile 23 100 "$(line_dir board 2 7)"
+  # Bank 0 from a profile: pin 2 is line 2 of sim-other, and from line 9 on,
+  # pin 0 is line 9.
+  prepare profile-bank0 2 0
+  printf '[BANKS]\n0=sim-other\n' >/run/profile-bank0/TovCoreGpio.ini
+  run_case profile-bank0 2 0 "$(line_dir board 2 2)"
+  prepare profile-bank0-first 0 0
+  printf '[BANKS]\n0=sim-other:9\n' >/run/profile-bank0-first/TovCoreGpio.ini
+  run_case profile-bank0-first 0 0 "$(line_dir board 2 9)"
   prepare profile-default-pin 74 0
   printf '[BANKS]\n2=sim-other:4\n' >/run/profile-default-pin/TovCoreGpio.ini
   run_case profile-default-pin

@@ -137,21 +137,24 @@ check_report "$r/no-chip" failed_start "(0x0101) ERRLIB_PLATFORM_UNSUPPORT"
 check_report "$r/not-superio" failed_start "(0x0101) ERRLIB_PLATFORM_UNSUPPORT"
 check_untouched "$r/not-superio"
 
-check_report "$r/drive-input" full_report 74 700 "$board" ESCORE_GPIO_INPUT_HIGH $low $high
-check_drive "$r/drive-input" gpio-f7188x-7 4 700 1 full
-check_report "$r/drive-output" full_report 75 300 "$board" ESCORE_GPIO_OUTPUT_HIGH $low $high
-check_drive "$r/drive-output" gpio-f7188x-7 5 300 1 full
-check_report "$r/interrupt" full_report 76 5000 "$board" ESCORE_GPIO_INPUT_LOW $low $high
-check_drive "$r/interrupt" gpio-f7188x-7 6 5000 0 cut
+# Pins driven: CASE PIN DELAY PRIOR_STATE LABEL LINE PULL WAIT, as
+# check_drive takes the last four.
+for drive in \
+  "drive-input 74 700 ESCORE_GPIO_INPUT_HIGH gpio-f7188x-7 4 1 full" \
+  "drive-output 75 300 ESCORE_GPIO_OUTPUT_HIGH gpio-f7188x-7 5 1 full" \
+  "interrupt 76 5000 ESCORE_GPIO_INPUT_LOW gpio-f7188x-7 6 0 cut" \
+  "bank-zero 1 0 ESCORE_GPIO_INPUT_LOW gpio-f7188x-0 1 0 full" \
+  "profile 23 100 ESCORE_GPIO_INPUT_LOW sim-other 7 0 full" \
+  "profile-bank0 2 0 ESCORE_GPIO_INPUT_LOW sim-other 2 0 full" \
+  "profile-bank0-first 0 0 ESCORE_GPIO_INPUT_LOW sim-other 9 0 full" \
+  "f81804 54 100 ESCORE_GPIO_INPUT_LOW gpio-f7188x-3 4 0 full" \
+  "profile-at-limit 24 0 ESCORE_GPIO_INPUT_LOW sim-other 8 0 full"; do
+  # The row, split into its words.
+  set -- $drive
+  check_report "$r/$1" full_report "$2" "$3" "$board" "$4" $low $high
+  check_drive "$r/$1" "$5" "$6" "$3" "$7" "$8"
+done
 [ -f "$r/interrupt/signal-sent" ] || fail "$r/interrupt" "the program was not seen in its wait before the interrupt"
-check_report "$r/bank-zero" full_report 1 0 "$board" ESCORE_GPIO_INPUT_LOW $low $high
-check_drive "$r/bank-zero" gpio-f7188x-0 1 0 0 full
-check_report "$r/profile" full_report 23 100 "$board" ESCORE_GPIO_INPUT_LOW $low $high
-check_drive "$r/profile" sim-other 7 100 0 full
-check_report "$r/f81804" full_report 54 100 "$board" ESCORE_GPIO_INPUT_LOW $low $high
-check_drive "$r/f81804" gpio-f7188x-3 4 100 0 full
-check_report "$r/profile-at-limit" full_report 24 0 "$board" ESCORE_GPIO_INPUT_LOW $low $high
-check_drive "$r/profile-at-limit" sim-other 8 0 0 full
 
 # The code of the library's refusal, as the run names it on standard error.
 check_refusal() {
@@ -176,8 +179,9 @@ for pin in 99 78 6 -71; do
   check_refusal "$r/no-line$pin" 0x0106
 done
 # A pin of the Fintek chips when a profile names others, a label two chips
-# carry, bits 8 and 9 of a bank on a chip of sixteen lines.
-for named in profile-default-pin:74 twin:74 profile-bit28:28 profile-bit29:29; do
+# carry (by the default rule and by a profile), bits 8 and 9 of a bank on a
+# chip of sixteen lines.
+for named in profile-default-pin:74 twin:74 profile-twin:74 profile-bit28:28 profile-bit29:29; do
   check_report "$r/${named%:*}" full_report "${named#*:}" 0 "$board" \
     ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO
   check_untouched "$r/${named%:*}"
