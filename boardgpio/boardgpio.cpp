@@ -44,6 +44,11 @@ struct Held {
   bool output;
 };
 
+struct LineRef {
+  const LinesChip* chip;
+  uint32_t offset;
+};
+
 struct Library {
   bool initialized;
   int32_t lastError;
@@ -52,6 +57,9 @@ struct Library {
   Bank banks[kMaxBanks];
   Held held[kMaxHeld];
   size_t heldCount;
+  // Lines whose holder was named on standard error since the start.
+  LineRef named[kMaxHeld];
+  size_t namedCount;
 };
 
 Library g_library;
@@ -208,6 +216,7 @@ void CloseAll() {
   for (size_t i = 0; i < g_library.chipCount; ++i) LinesClose(g_library.chips[i]);
   g_library.chipCount = 0;
   g_library.heldCount = 0;
+  g_library.namedCount = 0;
   memset(g_library.banks, 0, sizeof g_library.banks);
 }
 
@@ -262,8 +271,53 @@ int32_t StateOf(bool output, int value) {
   return value != 0 ? ESCORE_GPIO_INPUT_HIGH : ESCORE_GPIO_INPUT_LOW;
 }
 
+// A text from the kernel as one line: control characters become '?'.
+void ShowableText(const char* text, char* shown, size_t capacity) {
+  size_t n = 0;
+  for (; n + 1 < capacity && text[n] != '\0'; ++n) {
+    const auto c = static_cast<unsigned char>(text[n]);
+    shown[n] = c < 0x20 || c == 0x7F ? '?' : text[n];
+  }
+  shown[n] = '\0';
+}
+
+bool HolderNamed(const LinesChip* chip, uint32_t offset) {
+  for (size_t i = 0; i < g_library.namedCount; ++i) {
+    if (g_library.named[i].chip == chip && g_library.named[i].offset == offset) return true;
+  }
+  return false;
+}
+
+// Who holds a line the kernel refused us, as it reports them: once a line
+// from the start, however often the pin is asked for.
+void NameHolder(int32_t pin, LinesChip* chip, uint32_t offset) {
+  if (HolderNamed(chip, offset) || g_library.namedCount == kMaxHeld) return;
+  g_library.named[g_library.namedCount++] = LineRef{chip, offset};
+  LinesInfo info{};
+  char consumer[kLinesNameCapacity] = "";
+  if (LinesQuery(chip, offset, &info)) ShowableText(info.consumer, consumer, sizeof consumer);
+  char holder[kLinesNameCapacity + 2];
+  snprintf(holder, sizeof holder, "\"%s\"", consumer);
+  char label[kTextCapacity];
+  ShowableText(LinesLabel(chip), label, sizeof label);
+  fprintf(stderr,
+          "libTovCore.so: pin %d, line %u of %s (%s), is held by %s; the library leaves it alone\n",
+          static_cast<int>(pin),
+          static_cast<unsigned>(offset),
+          label,
+          LinesPath(chip),
+          consumer[0] != '\0' ? holder : "a holder the kernel does not name");
+}
+
 // A refusal of the kernel's: another holder, or anything else.
 int32_t RequestError(int error) { return error == EBUSY ? ERRLIB_THREAD_LOCKED : ERRLIB_API_CURRENT_UNSUPPORT; }
+
+// The refusal of a request for a pin's line, the holder named when there is one.
+bool FailRequest(int32_t pin, LinesChip* chip, uint32_t offset) {
+  const int error = errno;
+  if (error == EBUSY) NameHolder(pin, chip, offset);
+  return Fail(RequestError(error));
+}
 
 // --- The firmware's texts ---
 
@@ -378,7 +432,7 @@ TOVCORE_EXPORT bool TovLibGetSioGpioValue(int32_t gpio, GpioStatus* status) {
   if (!LinesQuery(bank->chip, offset, &info)) return Fail(ERRLIB_API_CURRENT_UNSUPPORT);
   // The kernel refuses a line that someone else holds, and it stays as it is.
   const int value = LinesPeek(bank->chip, offset, kConsumer);
-  if (value < 0) return Fail(RequestError(errno));
+  if (value < 0) return FailRequest(gpio, bank->chip, offset);
   status->state = StateOf(info.output, value);
   return Succeed();
 }
@@ -401,7 +455,7 @@ TOVCORE_EXPORT bool TovLibSetSioGpioValue(int32_t gpio, int32_t state) {
     held->output = output;
     return Succeed();
   }
-  if (LinesRequest(bank->chip, offset, kConsumer, output, value) != 0) return Fail(RequestError(errno));
+  if (LinesRequest(bank->chip, offset, kConsumer, output, value) != 0) return FailRequest(gpio, bank->chip, offset);
   // Held until the library is released, so the pin stays driven.
   g_library.held[g_library.heldCount++] = Held{bank->chip, offset, output};
   return Succeed();

@@ -56,12 +56,19 @@ line_dir() {
   echo "/sys/devices/platform/$(cat "$config/dev_name")/$(cat "$config/gpio-bank$2/chip_name")/sim_gpio$3"
 }
 
-# Each chip's label, global base and number of lines, for reading the trace.
+# Each chip's label, global base and number of lines, for reading the
+# trace; and each live simulated chip's label and device.
 save_chips() {
   for chip in /sys/class/gpio/gpiochip*; do
     [ -e "$chip/label" ] || continue
     echo "$(cat "$chip/label") $(cat "$chip/base") $(cat "$chip/ngpio")"
-  done >"$1"
+  done >"$1/chips"
+  for device in /config/gpio-sim/*; do
+    [ "$(cat "$device/live" 2>/dev/null)" = 1 ] || continue
+    for bank in "$device"/gpio-bank*; do
+      echo "$(cat "$bank/label") /dev/$(cat "$bank/chip_name")"
+    done
+  done >"$1/devices"
 }
 
 # Waits until the process has stopped itself more often than HANDLED times
@@ -169,7 +176,7 @@ run_case() {
     cat "$line/value" >"$out/value-after"
   fi
   trace_stop "$out"
-  save_chips "$out/chips"
+  save_chips "$out"
 }
 
 # The case NAME run by the user nobody.
@@ -254,7 +261,7 @@ cases() {
   /opt/probe/library_calls /opt/gpiocheck/libTovCore.so 70 78 >"$results/calls/stdout" 2>"$results/calls/stderr"
   echo $? >"$results/calls/status"
   trace_stop "$results/calls"
-  save_chips "$results/calls/chips"
+  save_chips "$results/calls"
 
   # A second chip with the label of bank 7: the label names no line, by the
   # default rule or by a profile.

@@ -66,6 +66,15 @@ check_report() {
 # The global GPIO number of LINE of the chip labelled LABEL in that run.
 global_line() { awk -v label="$2" -v line="$3" '$1 == label { print $2 + line }' "$1/chips"; }
 
+# The device of the chip labelled LABEL in that run.
+device_of() { awk -v label="$2" '$1 == label { print $2 }' "$1/devices"; }
+
+# The library's lines on standard error: LINE, once, and no other.
+check_library_line() {
+  [ "$(grep '^libTovCore\.so: ' "$1/stderr")" = "$2" ] || fail "$1" "not the library's one line '$2' on standard error:
+$(sed 's/^/    /' "$1/stderr")"
+}
+
 # The run's GPIO trace events as "seconds gpio kind value": kind get, set,
 # in or out.
 events() {
@@ -162,13 +171,18 @@ check_refusal() {
 }
 
 # Held by the kernel (a hog driven high) and by another program (high):
-# read as disabled, never driven, still high throughout.
-for held in held-kernel:73 held-program:72; do
-  check_report "$r/${held%:*}" full_report "${held#*:}" 200 "$board" \
+# read as disabled, never driven, still high throughout; the holder named
+# once, as the kernel names it, though the run asks for the line five times.
+# CASE PIN LINE HOLDER.
+for held in "held-kernel 73 3 kernel-hog" "held-program 72 2 gpioset"; do
+  set -- $held
+  check_report "$r/$1" full_report "$2" 200 "$board" \
     ESCORE_GPIO_DISABLED ESCORE_GPIO_DISABLED ESCORE_GPIO_DISABLED
-  check_untouched "$r/${held%:*}"
-  check_refusal "$r/${held%:*}" 0x0109
-  for point in before at-read2 at-release after; do expect_value "$r/${held%:*}" $point 1; done
+  check_untouched "$r/$1"
+  check_refusal "$r/$1" 0x0109
+  for point in before at-read2 at-release after; do expect_value "$r/$1" $point 1; done
+  check_library_line "$r/$1" "libTovCore.so: pin $2, line $3 of gpio-f7188x-7 ($(device_of "$r/$1" gpio-f7188x-7)),\
+ is held by \"$4\"; the library leaves it alone"
 done
 
 # Pins no rule names: the pin reads as no GPIO, and nothing is touched.
@@ -195,9 +209,7 @@ for unreadable in "profile-unreadable:Permission denied" "profile-folder:Is a di
   dir=$r/${unreadable%%:*}
   check_report "$dir" failed_start "(0x0104) ERRLIB_LIB_INIT_FAIL"
   check_untouched "$dir"
-  line="libTovCore.so: cannot read /run/${unreadable%%:*}/TovCoreGpio.ini: ${unreadable#*:}"
-  [ "$(grep -cxF "$line" "$dir/stderr")" = 1 ] || fail "$dir" "not the one line '$line' on standard error:
-$(sed 's/^/    /' "$dir/stderr")"
+  check_library_line "$dir" "libTovCore.so: cannot read /run/${unreadable%%:*}/TovCoreGpio.ini: ${unreadable#*:}"
 done
 
 # The calls no run makes, and what they did to line 0 of bank 7.
