@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "boardgpio/lines.h"
 #include "platform/platform.h"
@@ -21,6 +22,8 @@ const char kConsumer[] = "gpiocheck";
 const char kProfileName[] = "TovCoreGpio.ini";
 const char kDmiDirectory[] = "/sys/class/dmi/id/";
 const char kDefaultLabel[] = "gpio-f7188x-";
+// There while the Fintek driver's module is loaded.
+const char kFintekModule[] = "/sys/module/gpio_f7188x";
 const int32_t kBitsPerBank = 8;
 // Pins are numbered bank * 10 + bit, as the manuals write GPIO74.
 const uint32_t kPinsPerBank = 10;
@@ -49,6 +52,22 @@ struct LineRef {
   uint32_t offset;
 };
 
+// A bank as a profile names it: lines `first` on of the chip labelled so.
+struct NamedBank {
+  int32_t bank;
+  uint32_t first;
+  char label[kProfileShownLength + 1];
+};
+
+// The rule in force for the start: the Fintek driver's labels, or the banks
+// a profile names.
+struct Rule {
+  bool profile;
+  char path[kPlatformPathCapacity];  // the profile's, whether or not it is there
+  NamedBank banks[kMaxBanks];
+  int32_t bankCount;
+};
+
 struct Library {
   bool initialized;
   int32_t lastError;
@@ -74,6 +93,16 @@ bool Succeed() {
   return true;
 }
 
+// A text from the kernel or a file as one line: control characters become '?'.
+void ShowableText(const char* text, char* shown, size_t capacity) {
+  size_t n = 0;
+  for (; n + 1 < capacity && text[n] != '\0'; ++n) {
+    const auto c = static_cast<unsigned char>(text[n]);
+    shown[n] = c < 0x20 || c == 0x7F ? '?' : text[n];
+  }
+  shown[n] = '\0';
+}
+
 // --- Which chip holds which bank ---
 
 // A number of one to `digits` decimal digits and nothing else; -1 otherwise.
@@ -89,6 +118,13 @@ int32_t DecimalNumber(const char* text, size_t digits) {
 
 // A bank number, below kMaxBanks.
 int32_t BankNumber(const char* text) { return DecimalNumber(text, 2); }
+
+// The number in a label of the Fintek driver's, gpio-f7188x-N; -1 for any
+// other label.
+int32_t DefaultLabelIndex(const char* label) {
+  if (strncmp(label, kDefaultLabel, sizeof kDefaultLabel - 1) != 0) return -1;
+  return BankNumber(label + sizeof kDefaultLabel - 1);
+}
 
 void NameBank(int32_t bank, LinesChip* chip, uint32_t first) {
   Bank& slot = g_library.banks[bank];
@@ -110,9 +146,7 @@ void NameDefaultBanks() {
   bool allEight = true;
   for (size_t i = 0; i < g_library.chipCount; ++i) {
     LinesChip* chip = g_library.chips[i];
-    const char* label = LinesLabel(chip);
-    if (strncmp(label, kDefaultLabel, sizeof kDefaultLabel - 1) != 0) continue;
-    const int32_t index = BankNumber(label + sizeof kDefaultLabel - 1);
+    const int32_t index = DefaultLabelIndex(LinesLabel(chip));
     if (index < 0) continue;
     // Two chips of one label: neither is known to be the bank.
     if (byIndex[index] != nullptr) ambiguous[index] = true;
@@ -149,24 +183,32 @@ bool LabelIsUnique(const char* label) {
 
 // [BANKS] 7=label or 7=label:first, one key a bank: the bank's bits are
 // the chip's lines from `first` on.
-void NameProfileBanks(const char* data, size_t size) {
+void ParseProfile(const char* data, size_t size, Rule* rule) {
   for (int32_t bank = 0; bank < kMaxBanks; ++bank) {
     char key[8];
-    char value[kProfileShownLength + 1];
+    NamedBank& named = rule->banks[rule->bankCount];
     snprintf(key, sizeof key, "%d", static_cast<int>(bank));
-    if (!ProfileFindValue(data, size, "BANKS", key, value, sizeof value)) continue;
-    uint32_t first = 0;
-    char* colon = strrchr(value, ':');
+    if (!ProfileFindValue(data, size, "BANKS", key, named.label, sizeof named.label)) continue;
+    named.bank = bank;
+    named.first = 0;
+    char* colon = strrchr(named.label, ':');
     if (colon != nullptr) {
       const int32_t number = DecimalNumber(colon + 1, 4);
       if (number < 0) continue;
-      first = static_cast<uint32_t>(number);
+      named.first = static_cast<uint32_t>(number);
       *colon = '\0';
     }
-    LinesChip* chip = ChipLabelled(value);
+    ++rule->bankCount;
+  }
+}
+
+void NameProfileBanks(const Rule& rule) {
+  for (int32_t i = 0; i < rule.bankCount; ++i) {
+    const NamedBank& named = rule.banks[i];
+    LinesChip* chip = ChipLabelled(named.label);
     if (chip == nullptr) continue;
-    NameBank(bank, chip, first);
-    if (!LabelIsUnique(value)) g_library.banks[bank].ambiguous = true;
+    NameBank(named.bank, chip, named.first);
+    if (!LabelIsUnique(named.label)) g_library.banks[named.bank].ambiguous = true;
   }
 }
 
@@ -176,23 +218,27 @@ int32_t ProfileFailure(const char* path, const char* reason) {
   return ERRLIB_LIB_INIT_FAIL;
 }
 
-// The profile beside the program. ERRLIB_SUCCESS with its bytes, or with
-// `*data` null when there is no such file; ERRLIB_LIB_INIT_FAIL when it is
-// there but cannot be read whole: the default rule may name other lines
-// than the profile meant, so only a missing profile lets it apply.
-int32_t ReadProfile(char** data, size_t* size) {
-  *data = nullptr;
-  *size = 0;
-  char path[kPlatformPathCapacity];
-  if (!PathBesideExecutable(kProfileName, path, sizeof path)) {
+// The rule from the profile beside the program, or the default rule when
+// there is no such file. ERRLIB_LIB_INIT_FAIL when the profile is there but
+// cannot be read whole: the default rule may name other lines than the
+// profile meant, so only a missing profile lets it apply.
+int32_t ReadRule(Rule* rule) {
+  if (!PathBesideExecutable(kProfileName, rule->path, sizeof rule->path)) {
     return ProfileFailure(kProfileName, "the program's own path cannot be had");
   }
-  if (PlatformReadFile(path, kProfileFileLimit, data, size)) return ERRLIB_SUCCESS;
+  char* data = nullptr;
+  size_t size = 0;
+  if (PlatformReadFile(rule->path, kProfileFileLimit, &data, &size)) {
+    rule->profile = true;
+    ParseProfile(data, size, rule);
+    free(data);
+    return ERRLIB_SUCCESS;
+  }
   if (errno == ENOENT) return ERRLIB_SUCCESS;
-  if (errno != EFBIG) return ProfileFailure(path, strerror(errno));
+  if (errno != EFBIG) return ProfileFailure(rule->path, strerror(errno));
   char reason[48];
   snprintf(reason, sizeof reason, "larger than %zu bytes", kProfileFileLimit);
-  return ProfileFailure(path, reason);
+  return ProfileFailure(rule->path, reason);
 }
 
 bool AnyBank() {
@@ -200,6 +246,76 @@ bool AnyBank() {
     if (bank.chip != nullptr) return true;
   }
   return false;
+}
+
+// --- Saying what the start lacks ---
+
+// Appends to a line being built; what does not fit is cut.
+void Append(char* line, size_t capacity, const char* text) {
+  const size_t used = strlen(line);
+  if (used + 1 < capacity) snprintf(line + used, capacity - used, "%s", text);
+}
+
+bool LabelNamedEarlier(const Rule& rule, int32_t index) {
+  for (int32_t i = 0; i < index; ++i) {
+    if (strcmp(rule.banks[i].label, rule.banks[index].label) == 0) return true;
+  }
+  return false;
+}
+
+// The labels a profile's banks name, each once: "a", "a or b", "a, b or c".
+void AppendProfileLabels(const Rule& rule, char* line, size_t capacity) {
+  int32_t distinct = 0;
+  for (int32_t i = 0; i < rule.bankCount; ++i) distinct += LabelNamedEarlier(rule, i) ? 0 : 1;
+  int32_t shown = 0;
+  for (int32_t i = 0; i < rule.bankCount; ++i) {
+    if (LabelNamedEarlier(rule, i)) continue;
+    if (shown > 0) Append(line, capacity, shown + 1 == distinct ? " or " : ", ");
+    char label[kProfileShownLength + 1];
+    ShowableText(rule.banks[i].label, label, sizeof label);
+    Append(line, capacity, label);
+    ++shown;
+  }
+}
+
+// The one line for a start that found no chip the rule names: the labels
+// looked for, whether the Fintek driver is loaded (Debian's gpio-f7188x has
+// no modalias, so nothing loads it by itself), and what to do.
+void ReportNoChip(const Rule& rule) {
+  char line[kMaxBanks * (kProfileShownLength + 4) + kPlatformPathCapacity + 512] = "libTovCore.so: ";
+  const size_t capacity = sizeof line;
+  if (!rule.profile) {
+    Append(line, capacity, "no GPIO chip is labelled gpio-f7188x-N (the Fintek driver's banks)");
+  } else if (rule.bankCount == 0) {
+    Append(line, capacity, "no GPIO chip is named in [BANKS] of ");
+    Append(line, capacity, rule.path);
+  } else {
+    Append(line, capacity, "no GPIO chip is labelled ");
+    AppendProfileLabels(rule, line, capacity);
+    Append(line, capacity, " (the banks in ");
+    Append(line, capacity, rule.path);
+    Append(line, capacity, ")");
+  }
+  const bool loaded = access(kFintekModule, F_OK) == 0;
+  if (!loaded) {
+    Append(line, capacity, ", and the module gpio-f7188x is not loaded: ");
+    Append(line,
+           capacity,
+           rule.profile ? "load the chips' driver with \"sudo modprobe\" (gpio-f7188x for a Fintek Super I/O's banks), "
+                          "and at every boot with a file in /etc/modules-load.d/ that names it; \"gpiodetect\" lists "
+                          "the chips there are"
+                        : "load it with \"sudo modprobe gpio-f7188x\", and at every boot with a file in "
+                          "/etc/modules-load.d/ that names it (\"echo gpio-f7188x | sudo tee "
+                          "/etc/modules-load.d/gpio-f7188x.conf\")");
+  } else {
+    Append(line, capacity, ", though the module gpio-f7188x is loaded: ");
+    Append(line,
+           capacity,
+           rule.profile ? "\"gpiodetect\" lists the chips there are, whose labels the profile must name"
+                        : "\"sudo dmesg\" may say why it made no chip, and \"gpiodetect\" lists the chips there "
+                          "are, for a profile TovCoreGpio.ini to name");
+  }
+  fprintf(stderr, "%s\n", line);
 }
 
 // --- Opening the chips ---
@@ -269,16 +385,6 @@ Held* FindHeld(const LinesChip* chip, uint32_t offset) {
 int32_t StateOf(bool output, int value) {
   if (output) return value != 0 ? ESCORE_GPIO_OUTPUT_HIGH : ESCORE_GPIO_OUTPUT_LOW;
   return value != 0 ? ESCORE_GPIO_INPUT_HIGH : ESCORE_GPIO_INPUT_LOW;
-}
-
-// A text from the kernel as one line: control characters become '?'.
-void ShowableText(const char* text, char* shown, size_t capacity) {
-  size_t n = 0;
-  for (; n + 1 < capacity && text[n] != '\0'; ++n) {
-    const auto c = static_cast<unsigned char>(text[n]);
-    shown[n] = c < 0x20 || c == 0x7F ? '?' : text[n];
-  }
-  shown[n] = '\0';
 }
 
 bool HolderNamed(const LinesChip* chip, uint32_t offset) {
@@ -376,22 +482,21 @@ TOVCORE_EXPORT bool TovLibDllGetVersion(int32_t* v1, int32_t* v2, int32_t* v3, i
 
 TOVCORE_EXPORT bool TovLibDllInit(void) {
   if (g_library.initialized) return Succeed();
-  char* profile = nullptr;
-  size_t size = 0;
-  int32_t error = ReadProfile(&profile, &size);
+  static Rule rule;
+  rule = Rule{};
+  int32_t error = ReadRule(&rule);
   if (error == ERRLIB_SUCCESS) error = OpenChips();
   if (error != ERRLIB_SUCCESS) {
-    free(profile);
     CloseAll();
     return Fail(error);
   }
-  if (profile != nullptr) {
-    NameProfileBanks(profile, size);
-    free(profile);
+  if (rule.profile) {
+    NameProfileBanks(rule);
   } else {
     NameDefaultBanks();
   }
   if (!AnyBank()) {
+    ReportNoChip(rule);
     CloseAll();
     return Fail(ERRLIB_PLATFORM_UNSUPPORT);
   }

@@ -195,9 +195,15 @@ sized_profile() {
 }
 
 cases() {
-  # No GPIO chip at all.
+  # No GPIO chip at all; and the same with the Fintek driver's module
+  # loaded, as /sys/module shows it.
   prepare no-chip 74 0
   run_case no-chip
+  mount -t tmpfs none /sys/module
+  mkdir /sys/module/gpio_f7188x
+  prepare no-chip-loaded 74 0
+  run_case no-chip-loaded
+  umount /sys/module
 
   # Chips, none of them a Super I/O's.
   make_device other other-chip:8
@@ -296,6 +302,18 @@ cases() {
   prepare profile-default-pin 74 0
   printf '[BANKS]\n2=sim-other:4\n' >/run/profile-default-pin/TovCoreGpio.ini
   run_case profile-default-pin
+  # Profiles whose labels no chip carries: three labels, one of them twice;
+  # none at all, with the module loaded.
+  prepare profile-no-chip 14 0
+  printf '[BANKS]\n1=gpio_it87:0\n2=gpio_it87:8\n5=gpio-f7188x-5\n7=gpio-winbond\n' \
+    >/run/profile-no-chip/TovCoreGpio.ini
+  run_case profile-no-chip
+  prepare profile-empty-loaded 74 0
+  printf '[BANKS]\n' >/run/profile-empty-loaded/TovCoreGpio.ini
+  mount -t tmpfs none /sys/module
+  mkdir /sys/module/gpio_f7188x
+  run_case profile-empty-loaded
+  umount /sys/module
   # Bank 2 as sim-other's first eight of sixteen lines: bits 8 and 9 name
   # lines the chip has, but no pin of the bank.
   for pin in 28 29; do

@@ -142,9 +142,31 @@ r=$out/cases/results
 i=$out/identity/results
 low=ESCORE_GPIO_OUTPUT_LOW high=ESCORE_GPIO_OUTPUT_HIGH
 
-check_report "$r/no-chip" failed_start "(0x0101) ERRLIB_PLATFORM_UNSUPPORT"
-check_report "$r/not-superio" failed_start "(0x0101) ERRLIB_PLATFORM_UNSUPPORT"
-check_untouched "$r/not-superio"
+# No chip that the rule names: 0x0101, nothing touched, and the library's
+# line naming the labels it looked for, whether the Fintek driver's module
+# is loaded, and what to do. CASE:LINE.
+fintek="no GPIO chip is labelled gpio-f7188x-N (the Fintek driver's banks)"
+unloaded=", and the module gpio-f7188x is not loaded: "
+loaded=", though the module gpio-f7188x is loaded: "
+load_fintek='load it with "sudo modprobe gpio-f7188x", and at every boot with a file in /etc/modules-load.d/'
+load_fintek=$load_fintek' that names it ("echo gpio-f7188x | sudo tee /etc/modules-load.d/gpio-f7188x.conf")'
+load_driver="load the chips' driver with \"sudo modprobe\" (gpio-f7188x for a Fintek Super I/O's banks), and at"
+load_driver=$load_driver' every boot with a file in /etc/modules-load.d/ that names it; "gpiodetect" lists the chips there are'
+look_fintek='"sudo dmesg" may say why it made no chip, and "gpiodetect" lists the chips there are, for a profile'
+look_fintek=$look_fintek' TovCoreGpio.ini to name'
+look_profile='"gpiodetect" lists the chips there are, whose labels the profile must name'
+three_labels="no GPIO chip is labelled gpio_it87, gpio-f7188x-5 or gpio-winbond"
+for no_chip in \
+  "no-chip:$fintek$unloaded$load_fintek" \
+  "no-chip-loaded:$fintek$loaded$look_fintek" \
+  "not-superio:$fintek$unloaded$load_fintek" \
+  "profile-no-chip:$three_labels (the banks in /run/profile-no-chip/TovCoreGpio.ini)$unloaded$load_driver" \
+  "profile-empty-loaded:no GPIO chip is named in [BANKS] of /run/profile-empty-loaded/TovCoreGpio.ini$loaded$look_profile"; do
+  dir=$r/${no_chip%%:*}
+  check_report "$dir" failed_start "(0x0101) ERRLIB_PLATFORM_UNSUPPORT"
+  check_untouched "$dir"
+  check_library_line "$dir" "libTovCore.so: ${no_chip#*:}"
+done
 
 # Pins driven: CASE PIN DELAY PRIOR_STATE LABEL LINE PULL WAIT, as
 # check_drive takes the last four.
