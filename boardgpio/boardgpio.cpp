@@ -3,6 +3,7 @@
 // the firmware's texts from the kernel's DMI attributes.
 #include <dirent.h>
 #include <errno.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -336,15 +337,93 @@ void CloseAll() {
   memset(g_library.banks, 0, sizeof g_library.banks);
 }
 
-// Opens every GPIO chip; a label can only be read from an open chip. The
-// error code when one cannot be opened, 0 otherwise.
-int32_t OpenChips() {
+// Whether a chip of this label can hold a bank of the rule.
+bool RuleNamesLabel(const Rule& rule, const char* label) {
+  if (!rule.profile) return DefaultLabelIndex(label) >= 0;
+  for (int32_t i = 0; i < rule.bankCount; ++i) {
+    if (strcmp(rule.banks[i].label, label) == 0) return true;
+  }
+  return false;
+}
+
+// The device above gpiochipN in sysfs (/sys/devices/platform/gpio-f7188x for
+// each of the Fintek driver's banks); false when sysfs does not show it.
+bool ChipParent(const char* name, char (&parent)[PATH_MAX]) {
+  char link[sizeof "/sys/bus/gpio/devices/" + sizeof(dirent::d_name)];
+  snprintf(link, sizeof link, "/sys/bus/gpio/devices/%s", name);
+  if (realpath(link, parent) == nullptr) return false;
+  char* slash = strrchr(parent, '/');
+  if (slash == nullptr || slash == parent) return false;
+  *slash = '\0';
+  return true;
+}
+
+// How many GPIO chips sit under the parent device.
+size_t ChipsUnder(const char* parent) {
+  DIR* bus = opendir("/sys/bus/gpio/devices");
+  if (bus == nullptr) return 0;
+  size_t count = 0;
+  for (const dirent* entry = readdir(bus); entry != nullptr; entry = readdir(bus)) {
+    char other[PATH_MAX];
+    if (IsChipName(entry->d_name) && ChipParent(entry->d_name, other) && strcmp(other, parent) == 0) ++count;
+  }
+  closedir(bus);
+  return count;
+}
+
+// A legacy class entry's label when it belongs to the parent device.
+bool LabelUnder(const char* entry, const char* parent, char* label, size_t capacity) {
+  char path[sizeof "/sys/class/gpio//device" + sizeof(dirent::d_name)];
+  snprintf(path, sizeof path, "/sys/class/gpio/%s/device", entry);
+  char device[PATH_MAX];
+  if (realpath(path, device) == nullptr || strcmp(device, parent) != 0) return false;
+  snprintf(path, sizeof path, "/sys/class/gpio/%s/label", entry);
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) return false;
+  const size_t used = fread(label, 1, capacity - 1, file);
+  fclose(file);
+  label[used] = '\0';
+  if (used > 0 && label[used - 1] == '\n') label[used - 1] = '\0';
+  return true;
+}
+
+enum Kinship { kKinshipUnknown, kKinshipNoBank, kKinshipBank };
+
+// Whether the chips under a parent device can hold a bank of the rule, by
+// the labels of the legacy class (/sys/class/gpio/gpiochipBASE/label), which
+// sit under the same parent and are read without opening a device. A bank's
+// label makes the parent the Super I/O's, all of whose chips are opened; no
+// such label counts only when every chip of the parent shows its label.
+Kinship ParentKinship(const char* parent, const Rule& rule) {
+  DIR* legacy = opendir("/sys/class/gpio");
+  if (legacy == nullptr) return kKinshipUnknown;
+  size_t labels = 0;
+  bool bank = false;
+  for (const dirent* entry = readdir(legacy); entry != nullptr; entry = readdir(legacy)) {
+    char label[kTextCapacity];
+    if (!IsChipName(entry->d_name) || !LabelUnder(entry->d_name, parent, label, sizeof label)) continue;
+    ++labels;
+    bank = bank || RuleNamesLabel(rule, label);
+  }
+  closedir(legacy);
+  if (bank) return kKinshipBank;
+  return labels > 0 && labels == ChipsUnder(parent) ? kKinshipNoBank : kKinshipUnknown;
+}
+
+// Opens the chips that can hold a bank of the rule: a label can only be read
+// from an open chip, and sysfs rules out the others without opening them.
+// Where it cannot, the chip is opened too, so that no chip is guessed away.
+// The error code when one cannot be opened, 0 otherwise.
+int32_t OpenChips(const Rule& rule) {
+  // No /dev to read: no chip, which the start then reports.
   DIR* dev = opendir("/dev");
-  if (dev == nullptr) return ERRLIB_PLATFORM_UNSUPPORT;
+  if (dev == nullptr) return ERRLIB_SUCCESS;
   int32_t error = ERRLIB_SUCCESS;
   for (const dirent* entry = readdir(dev); entry != nullptr; entry = readdir(dev)) {
     if (!IsChipName(entry->d_name)) continue;
     if (g_library.chipCount == kMaxChips) break;
+    char parent[PATH_MAX];
+    if (ChipParent(entry->d_name, parent) && ParentKinship(parent, rule) == kKinshipNoBank) continue;
     char path[sizeof "/dev/" + sizeof entry->d_name];
     snprintf(path, sizeof path, "/dev/%s", entry->d_name);
     LinesChip* chip = LinesOpen(path);
@@ -485,7 +564,7 @@ TOVCORE_EXPORT bool TovLibDllInit(void) {
   static Rule rule;
   rule = Rule{};
   int32_t error = ReadRule(&rule);
-  if (error == ERRLIB_SUCCESS) error = OpenChips();
+  if (error == ERRLIB_SUCCESS) error = OpenChips(rule);
   if (error != ERRLIB_SUCCESS) {
     CloseAll();
     return Fail(error);

@@ -11,6 +11,8 @@ export PATH=/bin
 results=/results
 tracing=/sys/kernel/tracing
 mkdir -p /proc /sys /dev /tmp /etc /config "$results"
+# The pause probe writes here for a program that the user nobody runs too.
+chmod 1777 /tmp
 mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
@@ -151,6 +153,17 @@ watch_case() {
   done
 }
 
+# The shell command COMMAND as the program's user: root, or the one that
+# case_user names.
+as_case_user() {
+  if [ -n "$case_user" ]; then
+    su -s /bin/sh -c "$1" "$case_user"
+  else
+    sh -c "$1"
+  fi
+}
+case_user=
+
 # A case: NAME PIN DELAY [LINE_DIR [SIGNAL]]. With a line directory, the
 # program stops itself before its second pin read and before the release,
 # and the line's value is sampled there and after the run.
@@ -161,7 +174,7 @@ run_case() {
   rm -f /tmp/case.pid /tmp/case.stops
   trace_start
   if [ -z "$line" ]; then
-    (cd "/run/$name" && ./gpiocheck >"$out/stdout" 2>"$out/stderr")
+    (cd "/run/$name" && as_case_user ./gpiocheck >"$out/stdout" 2>"$out/stderr")
     echo $? >"$out/status"
   else
     cat "$line/value" >"$out/value-before"
@@ -170,7 +183,7 @@ run_case() {
     watch_case "$out" "$line" "$signal" &
     watcher=$!
     (cd "/run/$name" && GPIOCHECK_PAUSE="read2 release" GPIOCHECK_PAUSE_LOG=/tmp/case.stops LD_PRELOAD=/opt/probe/libpause.so \
-      sh -c 'echo $$ >/tmp/case.pid; exec ./gpiocheck' >"$out/stdout" 2>"$out/stderr")
+      as_case_user 'echo $$ >/tmp/case.pid; exec ./gpiocheck' >"$out/stdout" 2>"$out/stderr")
     echo $? >"$out/status"
     wait $watcher
     cat "$line/value" >"$out/value-after"
@@ -181,10 +194,9 @@ run_case() {
 
 # The case NAME run by the user nobody.
 run_nobody() {
-  trace_start
-  (cd "/run/$1" && su -s /bin/sh -c ./gpiocheck nobody >"$results/$1/stdout" 2>"$results/$1/stderr")
-  echo $? >"$results/$1/status"
-  trace_stop "$results/$1"
+  case_user=nobody
+  run_case "$1"
+  case_user=
 }
 
 # A profile of exactly SIZE bytes at PATH naming lines 4 to 11 of sim-other
@@ -269,15 +281,24 @@ cases() {
   trace_stop "$results/calls"
   save_chips "$results/calls"
 
-  # A second chip with the label of bank 7: the label names no line, by the
-  # default rule or by a profile.
-  make_device twin gpio-f7188x-7:8
+  # A second chip with the label of bank 7, on a device of its own: the
+  # label names no line, by the default rule or by a profile; also when
+  # sysfs shows the labels of that device's other chip only.
+  make_device twin twin-other:8 gpio-f7188x-7:8
   go_live twin 1
   prepare twin 74 0
   run_case twin
   prepare profile-twin 74 0
   printf '[BANKS]\n7=gpio-f7188x-7\n' >/run/profile-twin/TovCoreGpio.ini
   run_case profile-twin
+  for legacy in "/sys/devices/platform/$(cat /config/gpio-sim/twin/dev_name)"/gpio/gpiochip*; do
+    [ "$(cat "$legacy/label")" = twin-other ] || mount -t tmpfs none "$legacy"
+  done
+  prepare twin-hidden 74 0
+  run_case twin-hidden
+  for legacy in "/sys/devices/platform/$(cat /config/gpio-sim/twin/dev_name)"/gpio/gpiochip*; do
+    umount "$legacy" 2>/dev/null
+  done
   go_live twin 0
 
   # No DMI on this machine.
@@ -345,6 +366,27 @@ cases() {
   # A program that may not open the chips.
   prepare unprivileged 74 0
   run_nobody unprivileged
+
+  # The bank chips opened to all, a chip of another device (the chipset's,
+  # say) to root alone: only the chips under a device that carries a bank's
+  # label are opened, and the pin is driven. Where sysfs shows no labels, or
+  # no chip's device, every chip is opened, and that one fails the start.
+  make_device chipset chipset-gpio:8
+  go_live chipset 1
+  chmod 666 /dev/gpiochip*
+  chmod 600 "/dev/$(cat /config/gpio-sim/chipset/gpio-bank0/chip_name)"
+  prepare locked-other 71 100
+  case_user=nobody
+  run_case locked-other 71 100 "$(line_dir board 0 1)"
+  for hidden in no-labels:/sys/class/gpio no-parents:/sys/bus/gpio/devices; do
+    prepare "locked-other-${hidden%%:*}" 71 0
+    mount -t tmpfs none "${hidden#*:}"
+    run_case "locked-other-${hidden%%:*}"
+    umount "${hidden#*:}"
+  done
+  case_user=
+  chmod 600 /dev/gpiochip*
+  go_live chipset 0
 
   # The F81804's seven banks, labelled -0 to -6 for banks 0, 1, 2, 5, 6, 7
   # and 9: GPIO54 is line 4 of gpio-f7188x-3.

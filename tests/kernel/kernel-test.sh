@@ -179,7 +179,8 @@ for drive in \
   "profile-bank0 2 0 ESCORE_GPIO_INPUT_LOW sim-other 2 0 full" \
   "profile-bank0-first 0 0 ESCORE_GPIO_INPUT_LOW sim-other 9 0 full" \
   "f81804 54 100 ESCORE_GPIO_INPUT_LOW gpio-f7188x-3 4 0 full" \
-  "profile-at-limit 24 0 ESCORE_GPIO_INPUT_LOW sim-other 8 0 full"; do
+  "profile-at-limit 24 0 ESCORE_GPIO_INPUT_LOW sim-other 8 0 full" \
+  "locked-other 71 100 ESCORE_GPIO_INPUT_LOW gpio-f7188x-7 1 0 full"; do
   # The row, split into its words.
   set -- $drive
   check_report "$r/$1" full_report "$2" "$3" "$board" "$4" $low $high
@@ -217,7 +218,7 @@ done
 # A pin of the Fintek chips when a profile names others, a label two chips
 # carry (by the default rule and by a profile), bits 8 and 9 of a bank on a
 # chip of sixteen lines.
-for named in profile-default-pin:74 twin:74 profile-twin:74 profile-bit28:28 profile-bit29:29; do
+for named in profile-default-pin:74 twin:74 profile-twin:74 twin-hidden:74 profile-bit28:28 profile-bit29:29; do
   check_report "$r/${named%:*}" full_report "${named#*:}" 0 "$board" \
     ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO
   check_untouched "$r/${named%:*}"
@@ -275,10 +276,19 @@ identity_lines=$(printf '%s\n%s\n%s\n%s' "$no_dmi" "$no_dmi" "$no_dmi" "$no_dmi"
 check_report "$r/no-dmi" full_report 77 0 "" ESCORE_GPIO_INPUT_LOW $low $high
 identity_lines=""
 
+# Chips that may not be opened: every bank chip (one of them named), and,
+# where sysfs shows no labels or no chip's device, another device's.
 check_report "$r/unprivileged" failed_start "(0x0104) ERRLIB_LIB_INIT_FAIL"
-refusals=$(grep -c '^libTovCore\.so: cannot open /dev/gpiochip[0-9]*: Permission denied$' "$r/unprivileged/stderr")
-[ "$refusals" = 1 ] || fail "$r/unprivileged" "not one line naming the device and the reason on standard error:
-$(sed 's/^/    /' "$r/unprivileged/stderr")"
+check_untouched "$r/unprivileged"
+device=$(sed -n 's/^libTovCore\.so: cannot open \(.*\): Permission denied$/\1/p' "$r/unprivileged/stderr")
+awk '$1 ~ /^(gpio-f7188x-[07]|sim-other)$/ { print $2 }' "$r/unprivileged/devices" | grep -qxF "${device:-none}" ||
+  fail "$r/unprivileged" "no bank chip named on standard error"
+check_library_line "$r/unprivileged" "libTovCore.so: cannot open $device: Permission denied"
+for hidden in locked-other-no-labels locked-other-no-parents; do
+  check_report "$r/$hidden" failed_start "(0x0104) ERRLIB_LIB_INIT_FAIL"
+  check_untouched "$r/$hidden"
+  check_library_line "$r/$hidden" "libTovCore.so: cannot open $(device_of "$r/$hidden" chipset-gpio): Permission denied"
+done
 
 check_report "$i/identity" full_report 74 0 "$product" ESCORE_GPIO_INPUT_LOW $low $high
 
