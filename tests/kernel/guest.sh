@@ -251,6 +251,11 @@ cases() {
   prepare bank-zero 1 0
   run_case bank-zero 1 0 "$(line_dir board 1 1)"
 
+  # No settings file: no pin is chosen, and none may be touched.
+  prepare no-settings 0 0
+  rm /run/no-settings/GPIOSet.ini
+  run_case no-settings
+
   # Lines that others hold: the kernel's hog, and another program's.
   prepare held-kernel 73 200
   run_case held-kernel 73 200 "$(line_dir board 0 3)"

@@ -50,6 +50,11 @@ full_report() {
 
 failed_start() { printf '%s\nDLL Version [%s]\n%s\n' "$banner" "$version" "$1"; }
 
+# The identification alone, of a run that has no pin to touch.
+identification() {
+  printf '%s\nDLL Version [%s]\nBIOS Version [%s]\nPlatform [%s]\n%s\n' "$banner" "$version" "$bios" "$board" "$banner"
+}
+
 # The report on standard output, byte for byte, and exit status 0.
 check_report() {
   dir=$1
@@ -192,6 +197,14 @@ done
 check_refusal() {
   grep -q "($2 " "$1/stderr" || fail "$1" "no refusal with $2 on standard error"
 }
+
+# No settings file: the identification, no pin requested, and the one line
+# that says why, naming the file.
+check_report "$r/no-settings" identification
+check_untouched "$r/no-settings"
+no_settings="gpiocheck: settings not read: cannot read /run/no-settings/GPIOSet.ini; no pin is chosen, so none was touched"
+[ "$(cat "$r/no-settings/stderr")" = "$no_settings" ] || fail "$r/no-settings" "not the one line '$no_settings' on standard error:
+$(sed 's/^/    /' "$r/no-settings/stderr")"
 
 # Held by the kernel (a hog driven high) and by another program (high):
 # read as disabled, never driven, still high throughout; the holder named
