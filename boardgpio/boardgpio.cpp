@@ -48,8 +48,9 @@ struct Held {
   bool output;
 };
 
+// A line by the chip's place among those opened, which holds for a start.
 struct LineRef {
-  const LinesChip* chip;
+  size_t chip;
   uint32_t offset;
 };
 
@@ -466,9 +467,15 @@ int32_t StateOf(bool output, int value) {
   return value != 0 ? ESCORE_GPIO_INPUT_HIGH : ESCORE_GPIO_INPUT_LOW;
 }
 
-bool HolderNamed(const LinesChip* chip, uint32_t offset) {
+size_t ChipIndex(const LinesChip* chip) {
+  size_t index = 0;
+  while (index < g_library.chipCount && g_library.chips[index] != chip) ++index;
+  return index;
+}
+
+bool HolderNamed(LineRef line) {
   for (size_t i = 0; i < g_library.namedCount; ++i) {
-    if (g_library.named[i].chip == chip && g_library.named[i].offset == offset) return true;
+    if (g_library.named[i].chip == line.chip && g_library.named[i].offset == line.offset) return true;
   }
   return false;
 }
@@ -476,8 +483,9 @@ bool HolderNamed(const LinesChip* chip, uint32_t offset) {
 // Who holds a line the kernel refused us, as it reports them: once a line
 // from the start, however often the pin is asked for.
 void NameHolder(int32_t pin, LinesChip* chip, uint32_t offset) {
-  if (HolderNamed(chip, offset) || g_library.namedCount == kMaxHeld) return;
-  g_library.named[g_library.namedCount++] = LineRef{chip, offset};
+  const LineRef line{ChipIndex(chip), offset};
+  if (HolderNamed(line) || g_library.namedCount == kMaxHeld) return;
+  g_library.named[g_library.namedCount++] = line;
   LinesInfo info{};
   char consumer[kLinesNameCapacity] = "";
   if (LinesQuery(chip, offset, &info)) ShowableText(info.consumer, consumer, sizeof consumer);

@@ -278,10 +278,10 @@ cases() {
   done
 
   # Calls no run makes, on pin 70 (gpio-sim keeps the last value driven when
-  # a line becomes an input).
+  # a line becomes an input), and on pin 73, which the kernel holds.
   mkdir -p "$results/calls"
   trace_start
-  /opt/probe/library_calls /opt/gpiocheck/libTovCore.so 70 78 >"$results/calls/stdout" 2>"$results/calls/stderr"
+  /opt/probe/library_calls /opt/gpiocheck/libTovCore.so 70 78 73 >"$results/calls/stdout" 2>"$results/calls/stderr"
   echo $? >"$results/calls/status"
   trace_stop "$results/calls"
   save_chips "$results/calls"

@@ -272,8 +272,13 @@ set input low -> 1 0x0000
 read input again -> 1 0x0000 state 8
 read with no record -> 0 0x0105
 set pin with no line -> 0 0x0106
+read held -> 0 0x0109 state 2
+set held -> 0 0x0109
 release -> 1 0x0000
 read after release -> 0 0x0100 state 0
+start again -> 1 0x0000
+read held after the new start -> 0 0x0109 state 2
+release again -> 1 0x0000
 CALLS
 }
 check_report "$r/calls" calls_expected
@@ -283,6 +288,12 @@ others=$(awk -v gpio="$gpio" '$2 != gpio' "$r/calls/events" | wc -l)
 [ "$others" -eq 0 ] || fail "$r/calls" "$others trace events on other lines than $gpio"
 drives=$(awk '$3 != "get" { printf "%s %s;", $3, $4 }' "$r/calls/events")
 [ "$drives" = "in 0;set 1;out 0;in 0;" ] || fail "$r/calls" "the trace shows '$drives', not input, output high, input"
+# The held line's holder: named once in each start, however often asked for.
+holder="libTovCore.so: pin 73, line 3 of gpio-f7188x-7 ($(device_of "$r/calls" gpio-f7188x-7)), is held by \"kernel-hog\";"
+holder="$holder the library leaves it alone"
+[ "$(cat "$r/calls/stderr")" = "$(printf '%s\n%s' "$holder" "$holder")" ] ||
+  fail "$r/calls" "not the holder's line once in each start on standard error:
+$(sed 's/^/    /' "$r/calls/stderr")"
 
 no_dmi="(0x0103) ERRLIB_API_CURRENT_UNSUPPORT"
 identity_lines=$(printf '%s\n%s\n%s\n%s' "$no_dmi" "$no_dmi" "$no_dmi" "$no_dmi")
