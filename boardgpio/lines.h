@@ -4,14 +4,19 @@
 #ifndef GPIOCHECK_BOARDGPIO_LINES_H
 #define GPIOCHECK_BOARDGPIO_LINES_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 // An open GPIO chip; its lines are held through it and released with it.
 struct LinesChip;
 
+// The kernel's bound for a consumer's name, terminating zero included.
+const size_t kLinesNameCapacity = 32;
+
 // A line as the kernel reports it, without requesting it.
 struct LinesInfo {
-  bool output;  // configured as an output
+  bool output;                        // configured as an output
+  char consumer[kLinesNameCapacity];  // who holds it, as the kernel names them; empty: none, or no name
 };
 
 // Opens the chip device at `path`; null with errno set when it cannot.
@@ -19,6 +24,9 @@ LinesChip* LinesOpen(const char* path);
 
 // Closes the chip, releasing every line held through it.
 void LinesClose(LinesChip* chip);
+
+// The path the chip was opened by ("/dev/gpiochip1").
+const char* LinesPath(LinesChip* chip);
 
 // The chip's label ("gpio-f7188x-7") and its number of lines.
 const char* LinesLabel(LinesChip* chip);
