@@ -3,9 +3,11 @@
 // the firmware's texts from the kernel's DMI attributes.
 #include <dirent.h>
 #include <errno.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "boardgpio/lines.h"
 #include "platform/platform.h"
@@ -21,6 +23,8 @@ const char kConsumer[] = "gpiocheck";
 const char kProfileName[] = "TovCoreGpio.ini";
 const char kDmiDirectory[] = "/sys/class/dmi/id/";
 const char kDefaultLabel[] = "gpio-f7188x-";
+// There while the Fintek driver's module is loaded.
+const char kFintekModule[] = "/sys/module/gpio_f7188x";
 const int32_t kBitsPerBank = 8;
 // Pins are numbered bank * 10 + bit, as the manuals write GPIO74.
 const uint32_t kPinsPerBank = 10;
@@ -44,6 +48,28 @@ struct Held {
   bool output;
 };
 
+// A line by the chip's place among those opened, which holds for a start.
+struct LineRef {
+  size_t chip;
+  uint32_t offset;
+};
+
+// A bank as a profile names it: lines `first` on of the chip labelled so.
+struct NamedBank {
+  int32_t bank;
+  uint32_t first;
+  char label[kProfileShownLength + 1];
+};
+
+// The rule in force for the start: the Fintek driver's labels, or the banks
+// a profile names.
+struct Rule {
+  bool profile;
+  char path[kPlatformPathCapacity];  // the profile's, whether or not it is there
+  NamedBank banks[kMaxBanks];
+  int32_t bankCount;
+};
+
 struct Library {
   bool initialized;
   int32_t lastError;
@@ -52,6 +78,9 @@ struct Library {
   Bank banks[kMaxBanks];
   Held held[kMaxHeld];
   size_t heldCount;
+  // Lines whose holder was named on standard error since the start.
+  LineRef named[kMaxHeld];
+  size_t namedCount;
 };
 
 Library g_library;
@@ -64,6 +93,16 @@ bool Fail(int32_t code) {
 bool Succeed() {
   g_library.lastError = ERRLIB_SUCCESS;
   return true;
+}
+
+// A text from the kernel or a file as one line: control characters become '?'.
+void ShowableText(const char* text, char* shown, size_t capacity) {
+  size_t n = 0;
+  for (; n + 1 < capacity && text[n] != '\0'; ++n) {
+    const auto c = static_cast<unsigned char>(text[n]);
+    shown[n] = c < 0x20 || c == 0x7F ? '?' : text[n];
+  }
+  shown[n] = '\0';
 }
 
 // --- Which chip holds which bank ---
@@ -81,6 +120,13 @@ int32_t DecimalNumber(const char* text, size_t digits) {
 
 // A bank number, below kMaxBanks.
 int32_t BankNumber(const char* text) { return DecimalNumber(text, 2); }
+
+// The number in a label of the Fintek driver's, gpio-f7188x-N; -1 for any
+// other label.
+int32_t DefaultLabelIndex(const char* label) {
+  if (strncmp(label, kDefaultLabel, sizeof kDefaultLabel - 1) != 0) return -1;
+  return BankNumber(label + sizeof kDefaultLabel - 1);
+}
 
 void NameBank(int32_t bank, LinesChip* chip, uint32_t first) {
   Bank& slot = g_library.banks[bank];
@@ -102,9 +148,7 @@ void NameDefaultBanks() {
   bool allEight = true;
   for (size_t i = 0; i < g_library.chipCount; ++i) {
     LinesChip* chip = g_library.chips[i];
-    const char* label = LinesLabel(chip);
-    if (strncmp(label, kDefaultLabel, sizeof kDefaultLabel - 1) != 0) continue;
-    const int32_t index = BankNumber(label + sizeof kDefaultLabel - 1);
+    const int32_t index = DefaultLabelIndex(LinesLabel(chip));
     if (index < 0) continue;
     // Two chips of one label: neither is known to be the bank.
     if (byIndex[index] != nullptr) ambiguous[index] = true;
@@ -141,24 +185,32 @@ bool LabelIsUnique(const char* label) {
 
 // [BANKS] 7=label or 7=label:first, one key a bank: the bank's bits are
 // the chip's lines from `first` on.
-void NameProfileBanks(const char* data, size_t size) {
+void ParseProfile(const char* data, size_t size, Rule* rule) {
   for (int32_t bank = 0; bank < kMaxBanks; ++bank) {
     char key[8];
-    char value[kProfileShownLength + 1];
+    NamedBank& named = rule->banks[rule->bankCount];
     snprintf(key, sizeof key, "%d", static_cast<int>(bank));
-    if (!ProfileFindValue(data, size, "BANKS", key, value, sizeof value)) continue;
-    uint32_t first = 0;
-    char* colon = strrchr(value, ':');
+    if (!ProfileFindValue(data, size, "BANKS", key, named.label, sizeof named.label)) continue;
+    named.bank = bank;
+    named.first = 0;
+    char* colon = strrchr(named.label, ':');
     if (colon != nullptr) {
       const int32_t number = DecimalNumber(colon + 1, 4);
       if (number < 0) continue;
-      first = static_cast<uint32_t>(number);
+      named.first = static_cast<uint32_t>(number);
       *colon = '\0';
     }
-    LinesChip* chip = ChipLabelled(value);
+    ++rule->bankCount;
+  }
+}
+
+void NameProfileBanks(const Rule& rule) {
+  for (int32_t i = 0; i < rule.bankCount; ++i) {
+    const NamedBank& named = rule.banks[i];
+    LinesChip* chip = ChipLabelled(named.label);
     if (chip == nullptr) continue;
-    NameBank(bank, chip, first);
-    if (!LabelIsUnique(value)) g_library.banks[bank].ambiguous = true;
+    NameBank(named.bank, chip, named.first);
+    if (!LabelIsUnique(named.label)) g_library.banks[named.bank].ambiguous = true;
   }
 }
 
@@ -168,23 +220,27 @@ int32_t ProfileFailure(const char* path, const char* reason) {
   return ERRLIB_LIB_INIT_FAIL;
 }
 
-// The profile beside the program. ERRLIB_SUCCESS with its bytes, or with
-// `*data` null when there is no such file; ERRLIB_LIB_INIT_FAIL when it is
-// there but cannot be read whole: the default rule may name other lines
-// than the profile meant, so only a missing profile lets it apply.
-int32_t ReadProfile(char** data, size_t* size) {
-  *data = nullptr;
-  *size = 0;
-  char path[kPlatformPathCapacity];
-  if (!PathBesideExecutable(kProfileName, path, sizeof path)) {
+// The rule from the profile beside the program, or the default rule when
+// there is no such file. ERRLIB_LIB_INIT_FAIL when the profile is there but
+// cannot be read whole: the default rule may name other lines than the
+// profile meant, so only a missing profile lets it apply.
+int32_t ReadRule(Rule* rule) {
+  if (!PathBesideExecutable(kProfileName, rule->path, sizeof rule->path)) {
     return ProfileFailure(kProfileName, "the program's own path cannot be had");
   }
-  if (PlatformReadFile(path, kProfileFileLimit, data, size)) return ERRLIB_SUCCESS;
+  char* data = nullptr;
+  size_t size = 0;
+  if (PlatformReadFile(rule->path, kProfileFileLimit, &data, &size)) {
+    rule->profile = true;
+    ParseProfile(data, size, rule);
+    free(data);
+    return ERRLIB_SUCCESS;
+  }
   if (errno == ENOENT) return ERRLIB_SUCCESS;
-  if (errno != EFBIG) return ProfileFailure(path, strerror(errno));
+  if (errno != EFBIG) return ProfileFailure(rule->path, strerror(errno));
   char reason[48];
   snprintf(reason, sizeof reason, "larger than %zu bytes", kProfileFileLimit);
-  return ProfileFailure(path, reason);
+  return ProfileFailure(rule->path, reason);
 }
 
 bool AnyBank() {
@@ -192,6 +248,76 @@ bool AnyBank() {
     if (bank.chip != nullptr) return true;
   }
   return false;
+}
+
+// --- Saying what the start lacks ---
+
+// Appends to a line being built; what does not fit is cut.
+void Append(char* line, size_t capacity, const char* text) {
+  const size_t used = strlen(line);
+  if (used + 1 < capacity) snprintf(line + used, capacity - used, "%s", text);
+}
+
+bool LabelNamedEarlier(const Rule& rule, int32_t index) {
+  for (int32_t i = 0; i < index; ++i) {
+    if (strcmp(rule.banks[i].label, rule.banks[index].label) == 0) return true;
+  }
+  return false;
+}
+
+// The labels a profile's banks name, each once: "a", "a or b", "a, b or c".
+void AppendProfileLabels(const Rule& rule, char* line, size_t capacity) {
+  int32_t distinct = 0;
+  for (int32_t i = 0; i < rule.bankCount; ++i) distinct += LabelNamedEarlier(rule, i) ? 0 : 1;
+  int32_t shown = 0;
+  for (int32_t i = 0; i < rule.bankCount; ++i) {
+    if (LabelNamedEarlier(rule, i)) continue;
+    if (shown > 0) Append(line, capacity, shown + 1 == distinct ? " or " : ", ");
+    char label[kProfileShownLength + 1];
+    ShowableText(rule.banks[i].label, label, sizeof label);
+    Append(line, capacity, label);
+    ++shown;
+  }
+}
+
+// The one line for a start that found no chip the rule names: the labels
+// looked for, whether the Fintek driver is loaded (Debian's gpio-f7188x has
+// no modalias, so nothing loads it by itself), and what to do.
+void ReportNoChip(const Rule& rule) {
+  char line[kMaxBanks * (kProfileShownLength + 4) + kPlatformPathCapacity + 512] = "libTovCore.so: ";
+  const size_t capacity = sizeof line;
+  if (!rule.profile) {
+    Append(line, capacity, "no GPIO chip is labelled gpio-f7188x-N (the Fintek driver's banks)");
+  } else if (rule.bankCount == 0) {
+    Append(line, capacity, "no GPIO chip is named in [BANKS] of ");
+    Append(line, capacity, rule.path);
+  } else {
+    Append(line, capacity, "no GPIO chip is labelled ");
+    AppendProfileLabels(rule, line, capacity);
+    Append(line, capacity, " (the banks in ");
+    Append(line, capacity, rule.path);
+    Append(line, capacity, ")");
+  }
+  const bool loaded = access(kFintekModule, F_OK) == 0;
+  if (!loaded) {
+    Append(line, capacity, ", and the module gpio-f7188x is not loaded: ");
+    Append(line,
+           capacity,
+           rule.profile ? "load the chips' driver with \"sudo modprobe\" (gpio-f7188x for a Fintek Super I/O's banks), "
+                          "and at every boot with a file in /etc/modules-load.d/ that names it; \"gpiodetect\" lists "
+                          "the chips there are"
+                        : "load it with \"sudo modprobe gpio-f7188x\", and at every boot with a file in "
+                          "/etc/modules-load.d/ that names it (\"echo gpio-f7188x | sudo tee "
+                          "/etc/modules-load.d/gpio-f7188x.conf\")");
+  } else {
+    Append(line, capacity, ", though the module gpio-f7188x is loaded: ");
+    Append(line,
+           capacity,
+           rule.profile ? "\"gpiodetect\" lists the chips there are, whose labels the profile must name"
+                        : "\"sudo dmesg\" may say why it made no chip, and \"gpiodetect\" lists the chips there "
+                          "are, for a profile TovCoreGpio.ini to name");
+  }
+  fprintf(stderr, "%s\n", line);
 }
 
 // --- Opening the chips ---
@@ -208,18 +334,97 @@ void CloseAll() {
   for (size_t i = 0; i < g_library.chipCount; ++i) LinesClose(g_library.chips[i]);
   g_library.chipCount = 0;
   g_library.heldCount = 0;
+  g_library.namedCount = 0;
   memset(g_library.banks, 0, sizeof g_library.banks);
 }
 
-// Opens every GPIO chip; a label can only be read from an open chip. The
-// error code when one cannot be opened, 0 otherwise.
-int32_t OpenChips() {
+// Whether a chip of this label can hold a bank of the rule.
+bool RuleNamesLabel(const Rule& rule, const char* label) {
+  if (!rule.profile) return DefaultLabelIndex(label) >= 0;
+  for (int32_t i = 0; i < rule.bankCount; ++i) {
+    if (strcmp(rule.banks[i].label, label) == 0) return true;
+  }
+  return false;
+}
+
+// The device above gpiochipN in sysfs (/sys/devices/platform/gpio-f7188x for
+// each of the Fintek driver's banks); false when sysfs does not show it.
+bool ChipParent(const char* name, char (&parent)[PATH_MAX]) {
+  char link[sizeof "/sys/bus/gpio/devices/" + sizeof(dirent::d_name)];
+  snprintf(link, sizeof link, "/sys/bus/gpio/devices/%s", name);
+  if (realpath(link, parent) == nullptr) return false;
+  char* slash = strrchr(parent, '/');
+  if (slash == nullptr || slash == parent) return false;
+  *slash = '\0';
+  return true;
+}
+
+// How many GPIO chips sit under the parent device.
+size_t ChipsUnder(const char* parent) {
+  DIR* bus = opendir("/sys/bus/gpio/devices");
+  if (bus == nullptr) return 0;
+  size_t count = 0;
+  for (const dirent* entry = readdir(bus); entry != nullptr; entry = readdir(bus)) {
+    char other[PATH_MAX];
+    if (IsChipName(entry->d_name) && ChipParent(entry->d_name, other) && strcmp(other, parent) == 0) ++count;
+  }
+  closedir(bus);
+  return count;
+}
+
+// A legacy class entry's label when it belongs to the parent device.
+bool LabelUnder(const char* entry, const char* parent, char* label, size_t capacity) {
+  char path[sizeof "/sys/class/gpio//device" + sizeof(dirent::d_name)];
+  snprintf(path, sizeof path, "/sys/class/gpio/%s/device", entry);
+  char device[PATH_MAX];
+  if (realpath(path, device) == nullptr || strcmp(device, parent) != 0) return false;
+  snprintf(path, sizeof path, "/sys/class/gpio/%s/label", entry);
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) return false;
+  const size_t used = fread(label, 1, capacity - 1, file);
+  fclose(file);
+  label[used] = '\0';
+  if (used > 0 && label[used - 1] == '\n') label[used - 1] = '\0';
+  return true;
+}
+
+enum Kinship { kKinshipUnknown, kKinshipNoBank, kKinshipBank };
+
+// Whether the chips under a parent device can hold a bank of the rule, by
+// the labels of the legacy class (/sys/class/gpio/gpiochipBASE/label), which
+// sit under the same parent and are read without opening a device. A bank's
+// label makes the parent the Super I/O's, all of whose chips are opened; no
+// such label counts only when every chip of the parent shows its label.
+Kinship ParentKinship(const char* parent, const Rule& rule) {
+  DIR* legacy = opendir("/sys/class/gpio");
+  if (legacy == nullptr) return kKinshipUnknown;
+  size_t labels = 0;
+  bool bank = false;
+  for (const dirent* entry = readdir(legacy); entry != nullptr; entry = readdir(legacy)) {
+    char label[kTextCapacity];
+    if (!IsChipName(entry->d_name) || !LabelUnder(entry->d_name, parent, label, sizeof label)) continue;
+    ++labels;
+    bank = bank || RuleNamesLabel(rule, label);
+  }
+  closedir(legacy);
+  if (bank) return kKinshipBank;
+  return labels > 0 && labels == ChipsUnder(parent) ? kKinshipNoBank : kKinshipUnknown;
+}
+
+// Opens the chips that can hold a bank of the rule: a label can only be read
+// from an open chip, and sysfs rules out the others without opening them.
+// Where it cannot, the chip is opened too, so that no chip is guessed away.
+// The error code when one cannot be opened, 0 otherwise.
+int32_t OpenChips(const Rule& rule) {
+  // No /dev to read: no chip, which the start then reports.
   DIR* dev = opendir("/dev");
-  if (dev == nullptr) return ERRLIB_PLATFORM_UNSUPPORT;
+  if (dev == nullptr) return ERRLIB_SUCCESS;
   int32_t error = ERRLIB_SUCCESS;
   for (const dirent* entry = readdir(dev); entry != nullptr; entry = readdir(dev)) {
     if (!IsChipName(entry->d_name)) continue;
     if (g_library.chipCount == kMaxChips) break;
+    char parent[PATH_MAX];
+    if (ChipParent(entry->d_name, parent) && ParentKinship(parent, rule) == kKinshipNoBank) continue;
     char path[sizeof "/dev/" + sizeof entry->d_name];
     snprintf(path, sizeof path, "/dev/%s", entry->d_name);
     LinesChip* chip = LinesOpen(path);
@@ -262,8 +467,50 @@ int32_t StateOf(bool output, int value) {
   return value != 0 ? ESCORE_GPIO_INPUT_HIGH : ESCORE_GPIO_INPUT_LOW;
 }
 
+size_t ChipIndex(const LinesChip* chip) {
+  size_t index = 0;
+  while (index < g_library.chipCount && g_library.chips[index] != chip) ++index;
+  return index;
+}
+
+bool HolderNamed(LineRef line) {
+  for (size_t i = 0; i < g_library.namedCount; ++i) {
+    if (g_library.named[i].chip == line.chip && g_library.named[i].offset == line.offset) return true;
+  }
+  return false;
+}
+
+// Who holds a line the kernel refused us, as it reports them: once a line
+// from the start, however often the pin is asked for.
+void NameHolder(int32_t pin, LinesChip* chip, uint32_t offset) {
+  const LineRef line{ChipIndex(chip), offset};
+  if (HolderNamed(line) || g_library.namedCount == kMaxHeld) return;
+  g_library.named[g_library.namedCount++] = line;
+  LinesInfo info{};
+  char consumer[kLinesNameCapacity] = "";
+  if (LinesQuery(chip, offset, &info)) ShowableText(info.consumer, consumer, sizeof consumer);
+  char holder[kLinesNameCapacity + 2];
+  snprintf(holder, sizeof holder, "\"%s\"", consumer);
+  char label[kTextCapacity];
+  ShowableText(LinesLabel(chip), label, sizeof label);
+  fprintf(stderr,
+          "libTovCore.so: pin %d, line %u of %s (%s), is held by %s; the library leaves it alone\n",
+          static_cast<int>(pin),
+          static_cast<unsigned>(offset),
+          label,
+          LinesPath(chip),
+          consumer[0] != '\0' ? holder : "a holder the kernel does not name");
+}
+
 // A refusal of the kernel's: another holder, or anything else.
 int32_t RequestError(int error) { return error == EBUSY ? ERRLIB_THREAD_LOCKED : ERRLIB_API_CURRENT_UNSUPPORT; }
+
+// The refusal of a request for a pin's line, the holder named when there is one.
+bool FailRequest(int32_t pin, LinesChip* chip, uint32_t offset) {
+  const int error = errno;
+  if (error == EBUSY) NameHolder(pin, chip, offset);
+  return Fail(RequestError(error));
+}
 
 // --- The firmware's texts ---
 
@@ -322,22 +569,21 @@ TOVCORE_EXPORT bool TovLibDllGetVersion(int32_t* v1, int32_t* v2, int32_t* v3, i
 
 TOVCORE_EXPORT bool TovLibDllInit(void) {
   if (g_library.initialized) return Succeed();
-  char* profile = nullptr;
-  size_t size = 0;
-  int32_t error = ReadProfile(&profile, &size);
-  if (error == ERRLIB_SUCCESS) error = OpenChips();
+  static Rule rule;
+  rule = Rule{};
+  int32_t error = ReadRule(&rule);
+  if (error == ERRLIB_SUCCESS) error = OpenChips(rule);
   if (error != ERRLIB_SUCCESS) {
-    free(profile);
     CloseAll();
     return Fail(error);
   }
-  if (profile != nullptr) {
-    NameProfileBanks(profile, size);
-    free(profile);
+  if (rule.profile) {
+    NameProfileBanks(rule);
   } else {
     NameDefaultBanks();
   }
   if (!AnyBank()) {
+    ReportNoChip(rule);
     CloseAll();
     return Fail(ERRLIB_PLATFORM_UNSUPPORT);
   }
@@ -378,7 +624,7 @@ TOVCORE_EXPORT bool TovLibGetSioGpioValue(int32_t gpio, GpioStatus* status) {
   if (!LinesQuery(bank->chip, offset, &info)) return Fail(ERRLIB_API_CURRENT_UNSUPPORT);
   // The kernel refuses a line that someone else holds, and it stays as it is.
   const int value = LinesPeek(bank->chip, offset, kConsumer);
-  if (value < 0) return Fail(RequestError(errno));
+  if (value < 0) return FailRequest(gpio, bank->chip, offset);
   status->state = StateOf(info.output, value);
   return Succeed();
 }
@@ -401,7 +647,7 @@ TOVCORE_EXPORT bool TovLibSetSioGpioValue(int32_t gpio, int32_t state) {
     held->output = output;
     return Succeed();
   }
-  if (LinesRequest(bank->chip, offset, kConsumer, output, value) != 0) return Fail(RequestError(errno));
+  if (LinesRequest(bank->chip, offset, kConsumer, output, value) != 0) return FailRequest(gpio, bank->chip, offset);
   // Held until the library is released, so the pin stays driven.
   g_library.held[g_library.heldCount++] = Held{bank->chip, offset, output};
   return Succeed();

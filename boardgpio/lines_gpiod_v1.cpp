@@ -2,12 +2,15 @@
 // interface). A move to libgpiod 2.x replaces this file alone.
 #include <errno.h>
 #include <gpiod.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "boardgpio/lines.h"
 
 struct LinesChip {
   gpiod_chip* chip;
+  char* path;
 };
 
 namespace {
@@ -26,20 +29,27 @@ LinesChip* LinesOpen(const char* path) {
   gpiod_chip* opened = gpiod_chip_open(path);
   if (opened == nullptr) return nullptr;
   auto* chip = static_cast<LinesChip*>(calloc(1, sizeof(LinesChip)));
-  if (chip == nullptr) {
+  char* copy = strdup(path);
+  if (chip == nullptr || copy == nullptr) {
+    free(chip);
+    free(copy);
     gpiod_chip_close(opened);
     errno = ENOMEM;
     return nullptr;
   }
   chip->chip = opened;
+  chip->path = copy;
   return chip;
 }
 
 void LinesClose(LinesChip* chip) {
   if (chip == nullptr) return;
   gpiod_chip_close(chip->chip);
+  free(chip->path);
   free(chip);
 }
+
+const char* LinesPath(LinesChip* chip) { return chip->path; }
 
 const char* LinesLabel(LinesChip* chip) { return gpiod_chip_label(chip->chip); }
 
@@ -49,6 +59,8 @@ bool LinesQuery(LinesChip* chip, uint32_t offset, LinesInfo* info) {
   gpiod_line* line = Line(chip, offset);
   if (line == nullptr || gpiod_line_update(line) != 0) return false;
   info->output = gpiod_line_direction(line) == GPIOD_LINE_DIRECTION_OUTPUT;
+  const char* consumer = gpiod_line_consumer(line);
+  snprintf(info->consumer, sizeof info->consumer, "%s", consumer != nullptr ? consumer : "");
   return true;
 }
 

@@ -258,6 +258,12 @@ void PlatformWriteError(const char* text) {
   fflush(stderr);
 }
 
+void PlatformWriteOutput(const char* text) { fputs(text, stdout); }
+
+void PlatformArgumentText(const char* argument, char* buffer, size_t capacity) {
+  if (capacity > 0) snprintf(buffer, capacity, "%s", argument);
+}
+
 bool PlatformOutputIsConsole() { return isatty(STDOUT_FILENO) != 0; }
 
 void PlatformClearConsole() {

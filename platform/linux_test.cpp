@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/platform.h"
@@ -95,6 +97,56 @@ TEST(LinuxPlatform, OnlyARegularFileUpToTheLimitIsRead) {
   ASSERT_TRUE(PlatformReadFile((dir.path / "plain.ini").c_str(), settings.size(), &data, &size));
   EXPECT_EQ(std::string(data, size), settings);
   free(data);
+}
+
+TEST(LinuxPlatform, ResolvedPathFollowsLinksAsFarAsTheyLeadAndAlwaysEnds) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  const fs::path base = fs::canonical(dir.path);
+  fs::create_directories(base / "etc" / "gpiocheck");
+  fs::create_directory_symlink(base / "etc", base / "etc-link");
+  fs::create_directories(base / "lib");
+  // As long as a link's target may be: with the folder before it, past the
+  // system's path limit.
+  const std::string long_target = std::string(4080, 'x');
+  const struct {
+    const char* what;
+    fs::path link;
+    std::string target;  // empty: no link
+    fs::path expected;
+  } cases[] = {
+      {"a link to a file that is not there",
+       base / "lib" / "a.ini",
+       (base / "etc" / "gpiocheck" / "a.ini").string(),
+       base / "etc" / "gpiocheck" / "a.ini"},
+      {"relative, up and through a linked folder",
+       base / "lib" / "b.ini",
+       "../etc-link/gpiocheck/b.ini",
+       base / "etc" / "gpiocheck" / "b.ini"},
+      {"a chain of two", base / "lib" / "c.ini", "b.ini", base / "etc" / "gpiocheck" / "b.ini"},
+      {"no link", base / "lib" / "plain.ini", "", base / "lib" / "plain.ini"},
+      // Links that never end, and one whose target does not fit beside its
+      // folder: the path as far as it could be followed, never a hang or an
+      // overrun.
+      {"a link to itself", base / "lib" / "self.ini", "self.ini", base / "lib" / "self.ini"},
+      {"two links to each other", base / "lib" / "ping.ini", "pong.ini", base / "lib" / "ping.ini"},
+      {"a target too long for its folder", base / "lib" / "long.ini", long_target, base / "lib" / "long.ini"},
+  };
+  fs::create_symlink("ping.ini", base / "lib" / "pong.ini");
+  for (const auto& c : cases) {
+    if (!c.target.empty()) fs::create_symlink(c.target, c.link);
+  }
+  for (const auto& c : cases) {
+    char buffer[kPlatformPathCapacity + 8];
+    memset(buffer, '#', sizeof buffer);
+    PlatformResolvedPath(c.link.c_str(), buffer, kPlatformPathCapacity);
+    EXPECT_EQ(std::string(buffer), c.expected.string()) << c.what;
+    EXPECT_EQ(std::string(buffer + kPlatformPathCapacity, 8), std::string(8, '#')) << c.what;
+  }
+  // A buffer too small for the result takes what fits, terminated.
+  char small[8];
+  PlatformResolvedPath((base / "lib" / "plain.ini").c_str(), small, sizeof small);
+  EXPECT_EQ(std::string(small), (base / "lib" / "plain.ini").string().substr(0, 7));
 }
 
 TEST(LinuxPlatform, ClosedStandardDescriptorsAreOpenedOnTheNullDevice) {

@@ -82,6 +82,14 @@ uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallba
 // page.
 void PlatformWriteError(const char* text);
 
+// Writes a text (UTF-8) to standard output after what is buffered there;
+// on a Windows console as its characters, whatever the console's code page.
+void PlatformWriteOutput(const char* text);
+
+// An argument of the command line as UTF-8, cut to fit: on Windows the C
+// runtime gives it in the system's code page.
+void PlatformArgumentText(const char* argument, char* buffer, size_t capacity);
+
 // Whether standard output is the console the user is looking at, rather
 // than a file or a pipe.
 bool PlatformOutputIsConsole();

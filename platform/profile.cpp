@@ -163,11 +163,12 @@ bool ProfileIsNumber(const char* text) {
   return c < end && *c >= '0' && *c <= '9';
 }
 
-bool ProfileIsWholeNumber(const char* text) {
-  if (strnlen(text, kProfileNumberLength + 1) > kProfileNumberLength) return false;
+ProfileNumberForm ProfileWholeNumber(const char* text) {
+  if (strnlen(text, kProfileNumberLength + 1) > kProfileNumberLength) return kProfileNotWhole;
   const char* c = text;
   while (*c != '\0' && static_cast<unsigned char>(*c) <= ' ') ++c;
-  if (*c == '-' || *c == '+') ++c;
+  bool negative = false;
+  if (*c == '-' || *c == '+') negative = *c++ == '-';
   int base = 10;
   if (c[0] == '0' && (c[1] == 'x' || c[1] == 'o' || c[1] == 'b')) {
     const int prefixed = c[1] == 'x' ? 16 : c[1] == 'o' ? 8 : 2;
@@ -178,10 +179,18 @@ bool ProfileIsWholeNumber(const char* text) {
     }
   }
   const char* digits = c;
-  while (*c != '\0' && DigitValue(*c) < base) ++c;
-  if (c == digits) return false;
+  uint64_t value = 0;
+  bool large = false;
+  for (; *c != '\0' && DigitValue(*c) < base; ++c) {
+    // Once past the limit, never far enough past it to wrap.
+    if (large) continue;
+    value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(DigitValue(*c));
+    large = value > (negative ? 0x80000000ull : 0xFFFFFFFFull);
+  }
+  if (c == digits) return kProfileNotWhole;
   while (*c != '\0' && static_cast<unsigned char>(*c) <= ' ') ++c;
-  return *c == '\0';
+  if (*c != '\0') return kProfileNotWhole;
+  return large ? kProfileTooLarge : kProfileWhole;
 }
 
 uint32_t ProfileIntFromData(const char* data, size_t size, const char* section, const char* key, int32_t fallback,

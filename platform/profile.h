@@ -56,10 +56,19 @@ uint32_t ProfileParseInt(const char* text);
 // Anything else reads as 0.
 bool ProfileIsNumber(const char* text);
 
-// Whether the whole value is one number by those rules, all of it within
-// the characters Windows parses: blanks, a sign, a prefix, digits and
-// blanks, nothing else ("7.4" and "74 pins" are not).
-bool ProfileIsWholeNumber(const char* text);
+// What a value that starts with a number holds beyond it.
+enum ProfileNumberForm {
+  kProfileWhole,     // one number and nothing else, as Windows reads it
+  kProfileNotWhole,  // more after it ("7.4", "1,000", "74 pins"), or past
+                     // the characters Windows reads: they would read as less
+  kProfileTooLarge,  // more than 32 bits: they would read modulo 2^32
+};
+
+// The form of a value by those rules: kProfileWhole only when all of it is
+// blanks, a sign, a prefix, digits and blanks, within the characters
+// Windows parses, and the digits fit 32 bits (up to 0xFFFFFFFF, or down to
+// -0x80000000).
+ProfileNumberForm ProfileWholeNumber(const char* text);
 
 // A key's value read as a number, or the default when the value is missing
 // or empty; `answer`, when given, says which, and what was written.

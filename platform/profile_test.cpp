@@ -75,38 +75,45 @@ TEST(ProfileReader, ReadsNumbersByTheWindowsRulesAndTellsAWholeOne) {
   const struct {
     const char* text;
     uint32_t expected;
-    bool whole;  // all of the value is the number read
+    ProfileNumberForm form;
   } cases[] = {
-      {"42", 42, true},
-      {"+42", 42, true},
-      {"-42", 0u - 42u, true},
-      {"0x1F", 31, true},
-      {"0X1F", 0, false},  // only lower-case prefixes
-      {"0o17", 15, true},
-      {"0b101", 5, true},
-      {"0x", 0, false},
-      {"12abc", 12, false},
-      {"0x1Fg", 31, false},
-      {"0b102", 2, false},
-      {"abc", 0, false},
-      {"-", 0, false},
-      {"4294967295", 4294967295u, true},
-      {"4294967296", 0, true},  // modulo 2^32
-      {"99999999999", 99999999999ull % 4294967296ull, true},
-      {"-0x10", 0u - 16u, true},
-      {"1 2", 1, false},
-      {"007", 7, true},
-      {"7.4", 7, false},
-      {" 74 ", 74, true},
-      {"\t-0b1\t", 0u - 1u, true},
-      {"", 0, false},
-      {"0000000000000000000000000074", 74, true},     // 28 characters
-      {"00000000000000000000000000074", 74, true},    // 29: all of it read
-      {"000000000000000000000000000074", 74, false},  // 30: Windows reads 29
+      {"42", 42, kProfileWhole},
+      {"+42", 42, kProfileWhole},
+      {"-42", 0u - 42u, kProfileWhole},
+      {"0x1F", 31, kProfileWhole},
+      {"0X1F", 0, kProfileNotWhole},  // only lower-case prefixes
+      {"0o17", 15, kProfileWhole},
+      {"0b101", 5, kProfileWhole},
+      {"0x", 0, kProfileNotWhole},
+      {"12abc", 12, kProfileNotWhole},
+      {"0x1Fg", 31, kProfileNotWhole},
+      {"0b102", 2, kProfileNotWhole},
+      {"abc", 0, kProfileNotWhole},
+      {"-", 0, kProfileNotWhole},
+      {"4294967295", 4294967295u, kProfileWhole},
+      {"4294967296", 0, kProfileTooLarge},  // modulo 2^32
+      {"99999999999", 99999999999ull % 4294967296ull, kProfileTooLarge},
+      {"-0x10", 0u - 16u, kProfileWhole},
+      {"1 2", 1, kProfileNotWhole},
+      {"007", 7, kProfileWhole},
+      {"7.4", 7, kProfileNotWhole},
+      {" 74 ", 74, kProfileWhole},
+      {"\t-0b1\t", 0u - 1u, kProfileWhole},
+      {"", 0, kProfileNotWhole},
+      {"0000000000000000000000000074", 74, kProfileWhole},       // 28 characters
+      {"00000000000000000000000000074", 74, kProfileWhole},      // 29: all of it read
+      {"000000000000000000000000000074", 74, kProfileNotWhole},  // 30: Windows reads 29
+      {"0xFFFFFFFF", 0xFFFFFFFFu, kProfileWhole},
+      {"0x100000000", 0, kProfileTooLarge},
+      {"-2147483648", 0x80000000u, kProfileWhole},
+      {"-2147483649", 0x7FFFFFFFu, kProfileTooLarge},
+      {"1,000", 1, kProfileNotWhole},
+      {"2e3", 2, kProfileNotWhole},
+      {"99999999999999999999999999999", 2684354559u, kProfileTooLarge},  // far past 64 bits
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ProfileParseInt(c.text), c.expected) << c.text;
-    EXPECT_EQ(ProfileIsWholeNumber(c.text), c.whole) << c.text;
+    EXPECT_EQ(ProfileWholeNumber(c.text), c.form) << c.text;
   }
 }
 

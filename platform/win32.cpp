@@ -292,6 +292,36 @@ void PlatformWriteError(const char* text) {
   }
 }
 
+void PlatformWriteOutput(const char* text) {
+  // As on standard error: a console gets the characters, not UTF-8 bytes to
+  // read in its code page.
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  wchar_t wide[kPlatformPathCapacity + 2048];
+  const int units =
+      GetConsoleMode(output, &mode) != 0
+          ? MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, static_cast<int>(sizeof wide / sizeof wide[0]))
+          : 0;
+  fflush(stdout);
+  DWORD written = 0;
+  if (units <= 1 || WriteConsoleW(output, wide, static_cast<DWORD>(units - 1), &written, nullptr) == 0) {
+    fputs(text, stdout);
+  }
+}
+
+void PlatformArgumentText(const char* argument, char* buffer, size_t capacity) {
+  if (capacity == 0) return;
+  buffer[0] = '\0';
+  wchar_t wide[kWidePathCapacity * 4];
+  if (MultiByteToWideChar(CP_ACP, 0, argument, -1, wide, static_cast<int>(sizeof wide / sizeof wide[0])) == 0) {
+    snprintf(buffer, capacity, "?");
+    return;
+  }
+  if (WideCharToMultiByte(CP_UTF8, 0, wide, -1, buffer, static_cast<int>(capacity), nullptr, nullptr) == 0) {
+    snprintf(buffer, capacity, "?");
+  }
+}
+
 bool PlatformOutputWasClosed() {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   return output == nullptr || output == INVALID_HANDLE_VALUE;

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <stdarg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -19,30 +20,78 @@ void PrintNotice(const char* format, ...) {
   const int length = vsnprintf(line + prefix, sizeof line - prefix, format, args);
   va_end(args);
   if (length < 0) return;
-  // A text cut to the buffer still ends its line.
-  const size_t end =
-      static_cast<size_t>(length) < sizeof line - prefix - 1 ? prefix + static_cast<size_t>(length) : sizeof line - 2;
+  // Whatever came from outside (a folder's name, a link's target) is shown,
+  // never obeyed by the terminal; a text cut to the buffer still ends its
+  // line.
+  ShowableText(line + prefix, line + prefix, sizeof line - prefix - 1);
+  const size_t end = strlen(line);
   line[end] = '\n';
   line[end + 1] = '\0';
   PlatformWriteError(line);
 }
 
+namespace {
+
+// The length of the UTF-8 character at `at` when it is a whole, valid one
+// that a terminal prints; 0 for a control character (C0, DEL and the C1
+// range, which some terminals take as the start of a sequence), a byte
+// that is no character, or a character cut short.
+size_t PrintableLength(const unsigned char* at) {
+  const unsigned char c = at[0];
+  if (c >= 0x20 && c < 0x7F) return 1;
+  size_t length = 0;
+  uint32_t code = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+    code = c & 0x1Fu;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    code = c & 0x0Fu;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    code = c & 0x07u;
+  } else {
+    return 0;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if ((at[i] & 0xC0) != 0x80) return 0;  // the terminating zero too
+    code = (code << 6) | (at[i] & 0x3Fu);
+  }
+  static const uint32_t kLeast[] = {0, 0, 0xA0, 0x800, 0x10000};
+  if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+  return length;
+}
+
+// Whether the text ends here in the first bytes of a character: where a
+// reader or a buffer cut it, not a fault of the text.
+bool CutAtTheEnd(const unsigned char* at) {
+  if (at[0] < 0xC2 || at[0] > 0xF4) return false;
+  size_t n = 1;
+  while ((at[n] & 0xC0) == 0x80) ++n;
+  return at[n] == '\0' && n < (at[0] >= 0xF0 ? 4u : at[0] >= 0xE0 ? 3u : 2u);
+}
+
+}  // namespace
+
 void ShowableText(const char* text, char* shown, size_t capacity) {
   if (capacity == 0) return;
-  size_t n = 0;
-  for (; n + 1 < capacity && text[n] != '\0'; ++n) {
-    const unsigned char c = static_cast<unsigned char>(text[n]);
-    shown[n] = c < 0x20 || c == 0x7F ? '?' : text[n];
+  const auto* in = reinterpret_cast<const unsigned char*>(text);
+  // Never more written than read: the text may be shown in place.
+  size_t read = 0;
+  size_t written = 0;
+  while (in[read] != '\0' && !CutAtTheEnd(in + read)) {
+    const size_t length = PrintableLength(in + read);
+    if (written + (length == 0 ? 1 : length) >= capacity) break;
+    if (length == 0) {
+      shown[written++] = '?';
+      ++read;
+    } else {
+      memmove(shown + written, text + read, length);
+      written += length;
+      read += length;
+    }
   }
-  shown[n] = '\0';
-  // At the end, cut here or by whoever read the text: drop a last sequence
-  // shorter than its lead byte says.
-  size_t lead = n;
-  while (lead > 0 && (static_cast<unsigned char>(shown[lead - 1]) & 0xC0) == 0x80) --lead;
-  if (lead == 0) return;
-  const unsigned char first = static_cast<unsigned char>(shown[lead - 1]);
-  const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-  if (n - (lead - 1) < length) shown[lead - 1] = '\0';
+  shown[written] = '\0';
 }
 
 namespace {

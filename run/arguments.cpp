@@ -64,11 +64,14 @@ bool AnswerArguments(int argc, char** argv, int* status) {
   for (int i = 1; i < argc; ++i) {
     const Request asked = RequestOf(argv[i]);
     if (asked == kUnknown) {
+      char argument[kPlatformPathCapacity];
+      PlatformArgumentText(argv[i], argument, sizeof argument);
       char shown[kShownTextCapacity];
-      ShowableText(argv[i], shown, sizeof shown);
+      ShowableText(argument, shown, sizeof shown);
       PrintNotice("unknown argument '%s': nothing was touched", shown);
       char settings[kPlatformPathCapacity];
       ShownSettingsPath(settings, sizeof settings);
+      ShowableText(settings, settings, sizeof settings);
       char usage[sizeof kShortUsage + kPlatformPathCapacity];
       snprintf(usage, sizeof usage, kShortUsage, settings);
       PlatformWriteError(usage);
@@ -81,7 +84,10 @@ bool AnswerArguments(int argc, char** argv, int* status) {
   if (request == kHelp) {
     char settings[kPlatformPathCapacity];
     ShownSettingsPath(settings, sizeof settings);
-    printf(kUsage, settings);
+    ShowableText(settings, settings, sizeof settings);
+    char usage[sizeof kUsage + kPlatformPathCapacity];
+    snprintf(usage, sizeof usage, kUsage, settings);
+    PlatformWriteOutput(usage);
   } else {
     ShowVersions();
   }

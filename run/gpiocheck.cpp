@@ -163,7 +163,7 @@ void IdentifyAndExercise() {
   if (StoppedBeforePin()) return;
   // No pin chosen: the identification stands alone, and no pin is read or
   // driven (standard error has said why).
-  if (!settings.pinChosen) return;
+  if (!settings.exercisePin) return;
   printf("Get GPIO%d\n", static_cast<int>(settings.gpio));
   printf("DELAYTIME = %d\n", static_cast<int>(settings.delayTime));
   printf("\n");

@@ -55,9 +55,21 @@ const char kSection[] = "GPIOSETTINGS";
 // must never be driven.
 const char kNoPin[] = "no pin is chosen, so none was touched";
 
-// The pin, when the file gives one: a number by the reader's rules that is
-// all of its value. "7.4" or "GPIO74" would otherwise drive pin 7 or 0.
-bool PinGiven(const ProfileAnswer& gpio) { return gpio.found == kProfileFound && ProfileIsWholeNumber(gpio.value); }
+// Why a value that starts with a number must not be used: it reads as
+// another number than the one written ("7.4" as pin 7, "1,000" as a 1 ms
+// pulse, 4294967370 as pin 74). Null when it may.
+const char* Misread(const ProfileAnswer& answer) {
+  if (answer.found != kProfileFound) return nullptr;
+  switch (ProfileWholeNumber(answer.value)) {
+    case kProfileNotWhole:
+      return "is not a whole number";
+    case kProfileTooLarge:
+      return "does not fit 32 bits";
+    case kProfileWhole:
+      break;
+  }
+  return nullptr;
+}
 
 void ReportPinNotGiven(const char* path, const ProfileAnswer& gpio) {
   if (gpio.found == kProfileNoFile) {
@@ -69,26 +81,35 @@ void ReportPinNotGiven(const char* path, const ProfileAnswer& gpio) {
   } else {
     char shown[kShownTextCapacity];
     ShowableText(gpio.value, shown, sizeof shown);
-    PrintNotice("%s gives GPIO=%s in [%s], which is not a %s: %s",
+    const char* misread = Misread(gpio);
+    PrintNotice("%s gives GPIO=%s in [%s], which %s: %s",
                 path,
                 shown,
                 kSection,
-                gpio.found == kProfileNotANumber ? "number" : "whole number",
+                misread != nullptr ? misread : "is not a number",
                 kNoPin);
   }
 }
 
-// With a pin given, a delay that was not read is no wait, and said so.
-void ReportDelay(const char* path, const ProfileAnswer& delayTime) {
-  if (delayTime.found == kProfileFound) return;
+// With a pin given: true when the delay may be used. One missing or no
+// number is no wait, and said so; one that would read as less, or as
+// other, than written leaves the pin alone, so that no pulse is shorter
+// than the one asked for.
+bool ReportDelay(const char* path, const ProfileAnswer& delayTime) {
+  char shown[kShownTextCapacity];
+  ShowableText(delayTime.value, shown, sizeof shown);
+  const char* misread = Misread(delayTime);
+  if (misread != nullptr) {
+    PrintNotice("%s gives DELAYTIME=%s in [%s], which %s: no pin was touched", path, shown, kSection, misread);
+    return false;
+  }
   if (delayTime.found == kProfileNotANumber) {
-    char shown[kShownTextCapacity];
-    ShowableText(delayTime.value, shown, sizeof shown);
     PrintNotice("%s gives DELAYTIME=%s in [%s], which is not a number: it reads as 0", path, shown, kSection);
-  } else {
+  } else if (delayTime.found != kProfileFound) {
     // Also a file changed between the two reads.
     PrintNotice("%s has no value for DELAYTIME in [%s]: it reads as 0", path, kSection);
   }
+  return true;
 }
 
 }  // namespace
@@ -107,14 +128,13 @@ GpioSettings LoadGpioSettings() {
   PlatformResolvedPath(path, shown, sizeof shown);
   ProfileAnswer gpio{kProfileFound, ""};
   settings.gpio = static_cast<int32_t>(PlatformProfileInt(kSection, "GPIO", 0, path, &gpio));
-  if (!PinGiven(gpio)) {
+  if (gpio.found != kProfileFound || Misread(gpio) != nullptr) {
     ReportPinNotGiven(shown, gpio);
     settings.gpio = 0;
     return settings;
   }
-  settings.pinChosen = true;
   ProfileAnswer delayTime{kProfileFound, ""};
   settings.delayTime = static_cast<int32_t>(PlatformProfileInt(kSection, "DELAYTIME", 0, path, &delayTime));
-  ReportDelay(shown, delayTime);
+  settings.exercisePin = ReportDelay(shown, delayTime);
   return settings;
 }

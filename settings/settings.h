@@ -8,8 +8,9 @@
 struct GpioSettings {
   int32_t gpio;
   int32_t delayTime;
-  // Whether the file gives a pin: without one, no pin is touched.
-  bool pinChosen;
+  // Whether the pin is to be exercised: the file gives a pin, and neither
+  // number would read as other than the one written. Else none is touched.
+  bool exercisePin;
 };
 
 extern const char kSettingsFileName[];
@@ -33,9 +34,10 @@ bool SettingsPath(char* buffer, size_t capacity);
 // that speak of it; "GPIOSet.ini beside the program" when it has no path.
 void ShownSettingsPath(char* buffer, size_t capacity);
 
-// The pin number and the delay. A delay that is missing reads as 0; a pin
-// that is missing, or not a whole number, leaves no pin chosen. What was
-// not read is said on standard error.
+// The pin number and the delay. A delay that is missing or no number
+// reads as 0; a pin that is missing or no number, or either with more
+// after its number than Windows reads, leaves the pin alone. What was not
+// read is said on standard error.
 GpioSettings LoadGpioSettings();
 
 #endif

@@ -71,7 +71,7 @@ TEST_F(SettingsFixture, NoPinIsChosenUnlessTheFileGivesOneAndWhatIsMissingIsName
   const std::string noPin = ": no pin is chosen, so none was touched\n";
   const struct {
     std::string contents;  // kNoFile: no file at all
-    bool pinChosen;
+    bool exercisePin;
     int32_t gpio;
     int32_t delayTime;
     std::string errors;
@@ -115,6 +115,26 @@ TEST_F(SettingsFixture, NoPinIsChosenUnlessTheFileGivesOneAndWhatIsMissingIsName
        0,
        0,
        "gpiocheck: " + file + " gives GPIO=7.4 in [GPIOSETTINGS], which is not a whole number" + noPin},
+      // A number beyond 32 bits would read as another pin (modulo 2^32).
+      {"[GPIOSETTINGS]\nGPIO=4294967370\nDELAYTIME=40\n",
+       false,
+       0,
+       0,
+       "gpiocheck: " + file + " gives GPIO=4294967370 in [GPIOSETTINGS], which does not fit 32 bits" + noPin},
+      // A delay that would read as less, or other, than written: the pin
+      // would be held low for a time nobody asked for.
+      {"[GPIOSETTINGS]\nGPIO=7\nDELAYTIME=1,000\n",
+       false,
+       7,
+       1,
+       "gpiocheck: " + file +
+           " gives DELAYTIME=1,000 in [GPIOSETTINGS], which is not a whole number: no pin was touched\n"},
+      {"[GPIOSETTINGS]\nGPIO=7\nDELAYTIME=0x100000001\n",
+       false,
+       7,
+       1,
+       "gpiocheck: " + file +
+           " gives DELAYTIME=0x100000001 in [GPIOSETTINGS], which does not fit 32 bits: no pin was touched\n"},
       {"[GPIOSETTINGS]\nGPIO=+7up\nDELAYTIME=O7\n",
        false,
        0,
@@ -145,10 +165,10 @@ TEST_F(SettingsFixture, NoPinIsChosenUnlessTheFileGivesOneAndWhatIsMissingIsName
   for (const auto& c : cases) {
     std::filesystem::remove(dir.path / "GPIOSet.ini");
     if (c.contents != kNoFile) WriteFile(dir.path / "GPIOSet.ini", c.contents);
-    GpioSettings settings{99, 99, !c.pinChosen};
+    GpioSettings settings{99, 99, !c.exercisePin};
     const std::string errors = CaptureStderr([&] { settings = LoadGpioSettings(); });
     const std::string& what = c.contents;
-    EXPECT_EQ(settings.pinChosen, c.pinChosen) << what;
+    EXPECT_EQ(settings.exercisePin, c.exercisePin) << what;
     EXPECT_EQ(settings.gpio, c.gpio) << what;
     EXPECT_EQ(settings.delayTime, c.delayTime) << what;
     EXPECT_EQ(errors, c.errors) << what;
@@ -163,7 +183,7 @@ TEST_F(SettingsFixture, AnExecutablePathThatCannotBeHadReadsAsMissing) {
             "gpiocheck: settings not read: the path of GPIOSet.ini beside the program is too long or cannot be had; "
             "no pin is chosen, so none was touched\n");
   std::filesystem::remove("GPIOSet.ini");
-  EXPECT_FALSE(settings.pinChosen);
+  EXPECT_FALSE(settings.exercisePin);
   EXPECT_EQ(settings.gpio, 0);
   EXPECT_EQ(settings.delayTime, 0);
   char path[kPlatformPathCapacity];
@@ -179,7 +199,7 @@ TEST_F(SettingsFixture, APathThatDoesNotFitReadsAsMissing) {
   EXPECT_FALSE(SettingsPath(path, sizeof path));
   GpioSettings settings{99, 99, true};
   CaptureStderr([&] { settings = LoadGpioSettings(); });
-  EXPECT_FALSE(settings.pinChosen);
+  EXPECT_FALSE(settings.exercisePin);
 }
 
 }  // namespace

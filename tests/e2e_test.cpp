@@ -49,10 +49,16 @@ struct Result {
   std::string out;
 };
 
-// The case in which a run of the program hung, if one did.
+// The case in which a run of the program hung, and how it ran, if one did.
 std::string& HungRun() {
   static std::string name;
   return name;
+}
+
+// The last command line started.
+std::string& Started() {
+  static std::string command;
+  return command;
 }
 
 struct EndToEnd : testing::Test {
@@ -165,8 +171,12 @@ struct EndToEnd : testing::Test {
 
   // Starts a shell command line in the background; Wait() collects it.
   static pid_t StartCommand(const std::string& command, Inherited inherited = kHandled, int signo = 0) {
+    Started() = command;
     const pid_t pid = fork();
     if (pid == 0) {
+      // A group of its own, so that a hang ends with all it started (the
+      // reader of a pipe, a Windows program's own children).
+      setpgid(0, 0);
       if (inherited == kIgnored) signal(signo, SIG_IGN);
       if (inherited == kBlockedAndPending) {
         sigset_t set;
@@ -193,10 +203,10 @@ struct EndToEnd : testing::Test {
     int raw = 0;
     for (int i = 0; i < 2000 && waitpid(pid, &raw, WNOHANG) == 0; ++i) usleep(10000);
     if (waitpid(pid, &raw, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
+      kill(-pid, SIGKILL);
       waitpid(pid, &raw, 0);
-      ADD_FAILURE() << "the program did not end within 20 s: it hangs";
-      HungRun() = testing::UnitTest::GetInstance()->current_test_info()->name();
+      ADD_FAILURE() << "the program did not end within 20 s: it hangs; it ran as:\n" << Started();
+      HungRun() = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ", as " + Started();
       return Result{-1, Printed()};
     }
     return Finish(raw);
@@ -600,6 +610,16 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
        nullptr,
        nullptr,
        "gpiocheck: @ gives GPIO=7.4 in [GPIOSETTINGS], which is not a whole number: " + noPin},
+      {"a pin past 32 bits, which would wrap to pin 74",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=4294967370\r\nDELAYTIME=20\r\n"); },
+       nullptr,
+       nullptr,
+       "gpiocheck: @ gives GPIO=4294967370 in [GPIOSETTINGS], which does not fit 32 bits: " + noPin},
+      {"a delay that would read as a shorter one",
+       [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=5\r\nDELAYTIME=1,000\r\n"); },
+       nullptr,
+       nullptr,
+       "gpiocheck: @ gives DELAYTIME=1,000 in [GPIOSETTINGS], which is not a whole number: no pin was touched\n"},
       {"a word for the delay",
        [](EndToEnd& t) { t.Settings("[GPIOSETTINGS]\r\nGPIO=5\r\nDELAYTIME=O7\r\n"); },
        "5",
@@ -672,7 +692,7 @@ TEST_F(EndToEnd, LowStateCanBeReadWhileThePinIsHeld) {
   const bool shown = WaitForOutput(pid, kLowState);
   int raw = 0;
   const bool running = waitpid(pid, &raw, WNOHANG) == 0;
-  kill(pid, SIGKILL);
+  kill(-pid, SIGKILL);
   waitpid(pid, &raw, 0);
   EXPECT_TRUE(shown) << Printed();
   EXPECT_TRUE(running) << "the program ended before the delay did";
@@ -763,7 +783,7 @@ TEST_F(EndToEnd, SecondInterruptStillEndsTheProgramWhenTheReleaseHangs) {
       for (int j = 0; j < 1000 && waitpid(pid, &raw, WNOHANG) == 0; ++j) usleep(10000);
       const bool ended = waitpid(pid, &raw, WNOHANG) != 0;
       if (!ended) {
-        kill(pid, SIGKILL);
+        kill(-pid, SIGKILL);
         waitpid(pid, &raw, 0);
       }
       EXPECT_TRUE(ended) << what << ": still running 10 s after the second interrupt";

@@ -53,6 +53,12 @@ void PlatformWriteError(const char* text) { fputs(text, stderr); }
 
 bool PlatformOutputWasClosed() { return Fake().outputWasClosed; }
 
+void PlatformWriteOutput(const char* text) { fputs(text, stdout); }
+
+void PlatformArgumentText(const char* argument, char* buffer, size_t capacity) {
+  if (capacity > 0) snprintf(buffer, capacity, "%s", argument);
+}
+
 bool PlatformOutputIsConsole() { return Fake().outputIsConsole; }
 
 void PlatformClearConsole() { ++Fake().clears; }

@@ -11,6 +11,8 @@ export PATH=/bin
 results=/results
 tracing=/sys/kernel/tracing
 mkdir -p /proc /sys /dev /tmp /etc /config "$results"
+# The pause probe writes here for a program that the user nobody runs too.
+chmod 1777 /tmp
 mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
@@ -56,22 +58,32 @@ line_dir() {
   echo "/sys/devices/platform/$(cat "$config/dev_name")/$(cat "$config/gpio-bank$2/chip_name")/sim_gpio$3"
 }
 
-# Each chip's label, global base and number of lines, for reading the trace.
+# Each chip's label, global base and number of lines, for reading the
+# trace; and each live simulated chip's label and device.
 save_chips() {
   for chip in /sys/class/gpio/gpiochip*; do
     [ -e "$chip/label" ] || continue
     echo "$(cat "$chip/label") $(cat "$chip/base") $(cat "$chip/ngpio")"
-  done >"$1"
+  done >"$1/chips"
+  for device in /config/gpio-sim/*; do
+    [ "$(cat "$device/live" 2>/dev/null)" = 1 ] || continue
+    for bank in "$device"/gpio-bank*; do
+      echo "$(cat "$bank/label") /dev/$(cat "$bank/chip_name")"
+    done
+  done >"$1/devices"
 }
 
-# Waits until the process has stopped itself at POINT (or ended): 0 when
-# stopped there.
+# Waits until the process has stopped itself more often than HANDLED times
+# (or ended): 0 when that stop is at POINT. A stop at another point ends the
+# wait at once, as a run that never reaches POINT must not hold the guest.
 wait_stopped() {
   tries=0
   while [ $tries -lt 4000 ]; do
     [ -d "/proc/$1" ] || return 1
-    if grep -qx "$2" /tmp/case.stops 2>/dev/null && grep -q '^State:[[:space:]]*T' "/proc/$1/status"; then
-      return 0
+    if [ -f /tmp/case.stops ] && [ "$(wc -l </tmp/case.stops)" -gt "$3" ] &&
+      grep -q '^State:[[:space:]]*T' "/proc/$1/status"; then
+      [ "$(tail -n 1 /tmp/case.stops)" = "$2" ]
+      return
     fi
     usleep 5000
     tries=$((tries + 1))
@@ -125,8 +137,10 @@ watch_case() {
     tries=$((tries + 1))
   done
   pid=$(cat /tmp/case.pid)
+  handled=0
   for point in read2 release; do
-    if wait_stopped "$pid" $point; then
+    if wait_stopped "$pid" $point $handled; then
+      handled=$((handled + 1))
       cat "$2/value" >"$1/value-at-$point"
       # Who holds the line, as the kernel tells anyone who asks.
       gpioinfo "$(basename "$(dirname "$2")")" >"$1/gpioinfo-at-$point"
@@ -139,6 +153,17 @@ watch_case() {
   done
 }
 
+# The shell command COMMAND as the program's user: root, or the one that
+# case_user names.
+as_case_user() {
+  if [ -n "$case_user" ]; then
+    su -s /bin/sh -c "$1" "$case_user"
+  else
+    sh -c "$1"
+  fi
+}
+case_user=
+
 # A case: NAME PIN DELAY [LINE_DIR [SIGNAL]]. With a line directory, the
 # program stops itself before its second pin read and before the release,
 # and the line's value is sampled there and after the run.
@@ -149,7 +174,7 @@ run_case() {
   rm -f /tmp/case.pid /tmp/case.stops
   trace_start
   if [ -z "$line" ]; then
-    (cd "/run/$name" && ./gpiocheck >"$out/stdout" 2>"$out/stderr")
+    (cd "/run/$name" && as_case_user ./gpiocheck >"$out/stdout" 2>"$out/stderr")
     echo $? >"$out/status"
   else
     cat "$line/value" >"$out/value-before"
@@ -158,21 +183,20 @@ run_case() {
     watch_case "$out" "$line" "$signal" &
     watcher=$!
     (cd "/run/$name" && GPIOCHECK_PAUSE="read2 release" GPIOCHECK_PAUSE_LOG=/tmp/case.stops LD_PRELOAD=/opt/probe/libpause.so \
-      sh -c 'echo $$ >/tmp/case.pid; exec ./gpiocheck' >"$out/stdout" 2>"$out/stderr")
+      as_case_user 'echo $$ >/tmp/case.pid; exec ./gpiocheck' >"$out/stdout" 2>"$out/stderr")
     echo $? >"$out/status"
     wait $watcher
     cat "$line/value" >"$out/value-after"
   fi
   trace_stop "$out"
-  save_chips "$out/chips"
+  save_chips "$out"
 }
 
 # The case NAME run by the user nobody.
 run_nobody() {
-  trace_start
-  (cd "/run/$1" && su -s /bin/sh -c ./gpiocheck nobody >"$results/$1/stdout" 2>"$results/$1/stderr")
-  echo $? >"$results/$1/status"
-  trace_stop "$results/$1"
+  case_user=nobody
+  run_case "$1"
+  case_user=
 }
 
 # A profile of exactly SIZE bytes at PATH naming lines 4 to 11 of sim-other
@@ -183,9 +207,15 @@ sized_profile() {
 }
 
 cases() {
-  # No GPIO chip at all.
+  # No GPIO chip at all; and the same with the Fintek driver's module
+  # loaded, as /sys/module shows it.
   prepare no-chip 74 0
   run_case no-chip
+  mount -t tmpfs none /sys/module
+  mkdir /sys/module/gpio_f7188x
+  prepare no-chip-loaded 74 0
+  run_case no-chip-loaded
+  umount /sys/module
 
   # Chips, none of them a Super I/O's.
   make_device other other-chip:8
@@ -221,6 +251,11 @@ cases() {
   prepare bank-zero 1 0
   run_case bank-zero 1 0 "$(line_dir board 1 1)"
 
+  # No settings file: no pin is chosen, and none may be touched.
+  prepare no-settings 0 0
+  rm /run/no-settings/GPIOSet.ini
+  run_case no-settings
+
   # Lines that others hold: the kernel's hog, and another program's.
   prepare held-kernel 73 200
   run_case held-kernel 73 200 "$(line_dir board 0 3)"
@@ -243,19 +278,32 @@ cases() {
   done
 
   # Calls no run makes, on pin 70 (gpio-sim keeps the last value driven when
-  # a line becomes an input).
+  # a line becomes an input), and on pin 73, which the kernel holds.
   mkdir -p "$results/calls"
   trace_start
-  /opt/probe/library_calls /opt/gpiocheck/libTovCore.so 70 78 >"$results/calls/stdout" 2>"$results/calls/stderr"
+  /opt/probe/library_calls /opt/gpiocheck/libTovCore.so 70 78 73 >"$results/calls/stdout" 2>"$results/calls/stderr"
   echo $? >"$results/calls/status"
   trace_stop "$results/calls"
-  save_chips "$results/calls/chips"
+  save_chips "$results/calls"
 
-  # A second chip with the label of bank 7: the label names no line.
-  make_device twin gpio-f7188x-7:8
+  # A second chip with the label of bank 7, on a device of its own: the
+  # label names no line, by the default rule or by a profile; also when
+  # sysfs shows the labels of that device's other chip only.
+  make_device twin twin-other:8 gpio-f7188x-7:8
   go_live twin 1
   prepare twin 74 0
   run_case twin
+  prepare profile-twin 74 0
+  printf '[BANKS]\n7=gpio-f7188x-7\n' >/run/profile-twin/TovCoreGpio.ini
+  run_case profile-twin
+  for legacy in "/sys/devices/platform/$(cat /config/gpio-sim/twin/dev_name)"/gpio/gpiochip*; do
+    [ "$(cat "$legacy/label")" = twin-other ] || mount -t tmpfs none "$legacy"
+  done
+  prepare twin-hidden 74 0
+  run_case twin-hidden
+  for legacy in "/sys/devices/platform/$(cat /config/gpio-sim/twin/dev_name)"/gpio/gpiochip*; do
+    umount "$legacy" 2>/dev/null
+  done
   go_live twin 0
 
   # No DMI on this machine.
@@ -269,9 +317,29 @@ cases() {
   prepare profile 23 100
   printf '[BANKS]\n2=sim-other:4\n' >/run/profile/TovCoreGpio.ini
   run_case profile 23 100 "$(line_dir board 2 7)"
+  # Bank 0 from a profile: pin 2 is line 2 of sim-other, and from line 9 on,
+  # pin 0 is line 9.
+  prepare profile-bank0 2 0
+  printf '[BANKS]\n0=sim-other\n' >/run/profile-bank0/TovCoreGpio.ini
+  run_case profile-bank0 2 0 "$(line_dir board 2 2)"
+  prepare profile-bank0-first 0 0
+  printf '[BANKS]\n0=sim-other:9\n' >/run/profile-bank0-first/TovCoreGpio.ini
+  run_case profile-bank0-first 0 0 "$(line_dir board 2 9)"
   prepare profile-default-pin 74 0
   printf '[BANKS]\n2=sim-other:4\n' >/run/profile-default-pin/TovCoreGpio.ini
   run_case profile-default-pin
+  # Profiles whose labels no chip carries: three labels, one of them twice;
+  # none at all, with the module loaded.
+  prepare profile-no-chip 14 0
+  printf '[BANKS]\n1=gpio_it87:0\n2=gpio_it87:8\n5=gpio-f7188x-5\n7=gpio-winbond\n' \
+    >/run/profile-no-chip/TovCoreGpio.ini
+  run_case profile-no-chip
+  prepare profile-empty-loaded 74 0
+  printf '[BANKS]\n' >/run/profile-empty-loaded/TovCoreGpio.ini
+  mount -t tmpfs none /sys/module
+  mkdir /sys/module/gpio_f7188x
+  run_case profile-empty-loaded
+  umount /sys/module
   # Bank 2 as sim-other's first eight of sixteen lines: bits 8 and 9 name
   # lines the chip has, but no pin of the bank.
   for pin in 28 29; do
@@ -303,6 +371,27 @@ cases() {
   # A program that may not open the chips.
   prepare unprivileged 74 0
   run_nobody unprivileged
+
+  # The bank chips opened to all, a chip of another device (the chipset's,
+  # say) to root alone: only the chips under a device that carries a bank's
+  # label are opened, and the pin is driven. Where sysfs shows no labels, or
+  # no chip's device, every chip is opened, and that one fails the start.
+  make_device chipset chipset-gpio:8
+  go_live chipset 1
+  chmod 666 /dev/gpiochip*
+  chmod 600 "/dev/$(cat /config/gpio-sim/chipset/gpio-bank0/chip_name)"
+  prepare locked-other 71 100
+  case_user=nobody
+  run_case locked-other 71 100 "$(line_dir board 0 1)"
+  for hidden in no-labels:/sys/class/gpio no-parents:/sys/bus/gpio/devices; do
+    prepare "locked-other-${hidden%%:*}" 71 0
+    mount -t tmpfs none "${hidden#*:}"
+    run_case "locked-other-${hidden%%:*}"
+    umount "${hidden#*:}"
+  done
+  case_user=
+  chmod 600 /dev/gpiochip*
+  go_live chipset 0
 
   # The F81804's seven banks, labelled -0 to -6 for banks 0, 1, 2, 5, 6, 7
   # and 9: GPIO54 is line 4 of gpio-f7188x-3.

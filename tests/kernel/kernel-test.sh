@@ -50,6 +50,11 @@ full_report() {
 
 failed_start() { printf '%s\nDLL Version [%s]\n%s\n' "$banner" "$version" "$1"; }
 
+# The identification alone, of a run that has no pin to touch.
+identification() {
+  printf '%s\nDLL Version [%s]\nBIOS Version [%s]\nPlatform [%s]\n%s\n' "$banner" "$version" "$bios" "$board" "$banner"
+}
+
 # The report on standard output, byte for byte, and exit status 0.
 check_report() {
   dir=$1
@@ -65,6 +70,15 @@ check_report() {
 
 # The global GPIO number of LINE of the chip labelled LABEL in that run.
 global_line() { awk -v label="$2" -v line="$3" '$1 == label { print $2 + line }' "$1/chips"; }
+
+# The device of the chip labelled LABEL in that run.
+device_of() { awk -v label="$2" '$1 == label { print $2 }' "$1/devices"; }
+
+# The library's lines on standard error: LINE, once, and no other.
+check_library_line() {
+  [ "$(grep '^libTovCore\.so: ' "$1/stderr")" = "$2" ] || fail "$1" "not the library's one line '$2' on standard error:
+$(sed 's/^/    /' "$1/stderr")"
+}
 
 # The run's GPIO trace events as "seconds gpio kind value": kind get, set,
 # in or out.
@@ -133,39 +147,78 @@ r=$out/cases/results
 i=$out/identity/results
 low=ESCORE_GPIO_OUTPUT_LOW high=ESCORE_GPIO_OUTPUT_HIGH
 
-check_report "$r/no-chip" failed_start "(0x0101) ERRLIB_PLATFORM_UNSUPPORT"
-check_report "$r/not-superio" failed_start "(0x0101) ERRLIB_PLATFORM_UNSUPPORT"
-check_untouched "$r/not-superio"
+# No chip that the rule names: 0x0101, nothing touched, and the library's
+# line naming the labels it looked for, whether the Fintek driver's module
+# is loaded, and what to do. CASE:LINE.
+fintek="no GPIO chip is labelled gpio-f7188x-N (the Fintek driver's banks)"
+unloaded=", and the module gpio-f7188x is not loaded: "
+loaded=", though the module gpio-f7188x is loaded: "
+load_fintek='load it with "sudo modprobe gpio-f7188x", and at every boot with a file in /etc/modules-load.d/'
+load_fintek=$load_fintek' that names it ("echo gpio-f7188x | sudo tee /etc/modules-load.d/gpio-f7188x.conf")'
+load_driver="load the chips' driver with \"sudo modprobe\" (gpio-f7188x for a Fintek Super I/O's banks), and at"
+load_driver=$load_driver' every boot with a file in /etc/modules-load.d/ that names it; "gpiodetect" lists the chips there are'
+look_fintek='"sudo dmesg" may say why it made no chip, and "gpiodetect" lists the chips there are, for a profile'
+look_fintek=$look_fintek' TovCoreGpio.ini to name'
+look_profile='"gpiodetect" lists the chips there are, whose labels the profile must name'
+three_labels="no GPIO chip is labelled gpio_it87, gpio-f7188x-5 or gpio-winbond"
+for no_chip in \
+  "no-chip:$fintek$unloaded$load_fintek" \
+  "no-chip-loaded:$fintek$loaded$look_fintek" \
+  "not-superio:$fintek$unloaded$load_fintek" \
+  "profile-no-chip:$three_labels (the banks in /run/profile-no-chip/TovCoreGpio.ini)$unloaded$load_driver" \
+  "profile-empty-loaded:no GPIO chip is named in [BANKS] of /run/profile-empty-loaded/TovCoreGpio.ini$loaded$look_profile"; do
+  dir=$r/${no_chip%%:*}
+  check_report "$dir" failed_start "(0x0101) ERRLIB_PLATFORM_UNSUPPORT"
+  check_untouched "$dir"
+  check_library_line "$dir" "libTovCore.so: ${no_chip#*:}"
+done
 
-check_report "$r/drive-input" full_report 74 700 "$board" ESCORE_GPIO_INPUT_HIGH $low $high
-check_drive "$r/drive-input" gpio-f7188x-7 4 700 1 full
-check_report "$r/drive-output" full_report 75 300 "$board" ESCORE_GPIO_OUTPUT_HIGH $low $high
-check_drive "$r/drive-output" gpio-f7188x-7 5 300 1 full
-check_report "$r/interrupt" full_report 76 5000 "$board" ESCORE_GPIO_INPUT_LOW $low $high
-check_drive "$r/interrupt" gpio-f7188x-7 6 5000 0 cut
+# Pins driven: CASE PIN DELAY PRIOR_STATE LABEL LINE PULL WAIT, as
+# check_drive takes the last four.
+for drive in \
+  "drive-input 74 700 ESCORE_GPIO_INPUT_HIGH gpio-f7188x-7 4 1 full" \
+  "drive-output 75 300 ESCORE_GPIO_OUTPUT_HIGH gpio-f7188x-7 5 1 full" \
+  "interrupt 76 5000 ESCORE_GPIO_INPUT_LOW gpio-f7188x-7 6 0 cut" \
+  "bank-zero 1 0 ESCORE_GPIO_INPUT_LOW gpio-f7188x-0 1 0 full" \
+  "profile 23 100 ESCORE_GPIO_INPUT_LOW sim-other 7 0 full" \
+  "profile-bank0 2 0 ESCORE_GPIO_INPUT_LOW sim-other 2 0 full" \
+  "profile-bank0-first 0 0 ESCORE_GPIO_INPUT_LOW sim-other 9 0 full" \
+  "f81804 54 100 ESCORE_GPIO_INPUT_LOW gpio-f7188x-3 4 0 full" \
+  "profile-at-limit 24 0 ESCORE_GPIO_INPUT_LOW sim-other 8 0 full" \
+  "locked-other 71 100 ESCORE_GPIO_INPUT_LOW gpio-f7188x-7 1 0 full"; do
+  # The row, split into its words.
+  set -- $drive
+  check_report "$r/$1" full_report "$2" "$3" "$board" "$4" $low $high
+  check_drive "$r/$1" "$5" "$6" "$3" "$7" "$8"
+done
 [ -f "$r/interrupt/signal-sent" ] || fail "$r/interrupt" "the program was not seen in its wait before the interrupt"
-check_report "$r/bank-zero" full_report 1 0 "$board" ESCORE_GPIO_INPUT_LOW $low $high
-check_drive "$r/bank-zero" gpio-f7188x-0 1 0 0 full
-check_report "$r/profile" full_report 23 100 "$board" ESCORE_GPIO_INPUT_LOW $low $high
-check_drive "$r/profile" sim-other 7 100 0 full
-check_report "$r/f81804" full_report 54 100 "$board" ESCORE_GPIO_INPUT_LOW $low $high
-check_drive "$r/f81804" gpio-f7188x-3 4 100 0 full
-check_report "$r/profile-at-limit" full_report 24 0 "$board" ESCORE_GPIO_INPUT_LOW $low $high
-check_drive "$r/profile-at-limit" sim-other 8 0 0 full
 
 # The code of the library's refusal, as the run names it on standard error.
 check_refusal() {
   grep -q "($2 " "$1/stderr" || fail "$1" "no refusal with $2 on standard error"
 }
 
+# No settings file: the identification, no pin requested, and the one line
+# that says why, naming the file.
+check_report "$r/no-settings" identification
+check_untouched "$r/no-settings"
+no_settings="gpiocheck: settings not read: cannot read /run/no-settings/GPIOSet.ini; no pin is chosen, so none was touched"
+[ "$(cat "$r/no-settings/stderr")" = "$no_settings" ] || fail "$r/no-settings" "not the one line '$no_settings' on standard error:
+$(sed 's/^/    /' "$r/no-settings/stderr")"
+
 # Held by the kernel (a hog driven high) and by another program (high):
-# read as disabled, never driven, still high throughout.
-for held in held-kernel:73 held-program:72; do
-  check_report "$r/${held%:*}" full_report "${held#*:}" 200 "$board" \
+# read as disabled, never driven, still high throughout; the holder named
+# once, as the kernel names it, though the run asks for the line five times.
+# CASE PIN LINE HOLDER.
+for held in "held-kernel 73 3 kernel-hog" "held-program 72 2 gpioset"; do
+  set -- $held
+  check_report "$r/$1" full_report "$2" 200 "$board" \
     ESCORE_GPIO_DISABLED ESCORE_GPIO_DISABLED ESCORE_GPIO_DISABLED
-  check_untouched "$r/${held%:*}"
-  check_refusal "$r/${held%:*}" 0x0109
-  for point in before at-read2 at-release after; do expect_value "$r/${held%:*}" $point 1; done
+  check_untouched "$r/$1"
+  check_refusal "$r/$1" 0x0109
+  for point in before at-read2 at-release after; do expect_value "$r/$1" $point 1; done
+  check_library_line "$r/$1" "libTovCore.so: pin $2, line $3 of gpio-f7188x-7 ($(device_of "$r/$1" gpio-f7188x-7)),\
+ is held by \"$4\"; the library leaves it alone"
 done
 
 # Pins no rule names: the pin reads as no GPIO, and nothing is touched.
@@ -176,8 +229,9 @@ for pin in 99 78 6 -71; do
   check_refusal "$r/no-line$pin" 0x0106
 done
 # A pin of the Fintek chips when a profile names others, a label two chips
-# carry, bits 8 and 9 of a bank on a chip of sixteen lines.
-for named in profile-default-pin:74 twin:74 profile-bit28:28 profile-bit29:29; do
+# carry (by the default rule and by a profile), bits 8 and 9 of a bank on a
+# chip of sixteen lines.
+for named in profile-default-pin:74 twin:74 profile-twin:74 twin-hidden:74 profile-bit28:28 profile-bit29:29; do
   check_report "$r/${named%:*}" full_report "${named#*:}" 0 "$board" \
     ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO
   check_untouched "$r/${named%:*}"
@@ -191,9 +245,7 @@ for unreadable in "profile-unreadable:Permission denied" "profile-folder:Is a di
   dir=$r/${unreadable%%:*}
   check_report "$dir" failed_start "(0x0104) ERRLIB_LIB_INIT_FAIL"
   check_untouched "$dir"
-  line="libTovCore.so: cannot read /run/${unreadable%%:*}/TovCoreGpio.ini: ${unreadable#*:}"
-  [ "$(grep -cxF "$line" "$dir/stderr")" = 1 ] || fail "$dir" "not the one line '$line' on standard error:
-$(sed 's/^/    /' "$dir/stderr")"
+  check_library_line "$dir" "libTovCore.so: cannot read /run/${unreadable%%:*}/TovCoreGpio.ini: ${unreadable#*:}"
 done
 
 # The calls no run makes, and what they did to line 0 of bank 7.
@@ -220,8 +272,13 @@ set input low -> 1 0x0000
 read input again -> 1 0x0000 state 8
 read with no record -> 0 0x0105
 set pin with no line -> 0 0x0106
+read held -> 0 0x0109 state 2
+set held -> 0 0x0109
 release -> 1 0x0000
 read after release -> 0 0x0100 state 0
+start again -> 1 0x0000
+read held after the new start -> 0 0x0109 state 2
+release again -> 1 0x0000
 CALLS
 }
 check_report "$r/calls" calls_expected
@@ -231,16 +288,31 @@ others=$(awk -v gpio="$gpio" '$2 != gpio' "$r/calls/events" | wc -l)
 [ "$others" -eq 0 ] || fail "$r/calls" "$others trace events on other lines than $gpio"
 drives=$(awk '$3 != "get" { printf "%s %s;", $3, $4 }' "$r/calls/events")
 [ "$drives" = "in 0;set 1;out 0;in 0;" ] || fail "$r/calls" "the trace shows '$drives', not input, output high, input"
+# The held line's holder: named once in each start, however often asked for.
+holder="libTovCore.so: pin 73, line 3 of gpio-f7188x-7 ($(device_of "$r/calls" gpio-f7188x-7)), is held by \"kernel-hog\";"
+holder="$holder the library leaves it alone"
+[ "$(cat "$r/calls/stderr")" = "$(printf '%s\n%s' "$holder" "$holder")" ] ||
+  fail "$r/calls" "not the holder's line once in each start on standard error:
+$(sed 's/^/    /' "$r/calls/stderr")"
 
 no_dmi="(0x0103) ERRLIB_API_CURRENT_UNSUPPORT"
 identity_lines=$(printf '%s\n%s\n%s\n%s' "$no_dmi" "$no_dmi" "$no_dmi" "$no_dmi")
 check_report "$r/no-dmi" full_report 77 0 "" ESCORE_GPIO_INPUT_LOW $low $high
 identity_lines=""
 
+# Chips that may not be opened: every bank chip (one of them named), and,
+# where sysfs shows no labels or no chip's device, another device's.
 check_report "$r/unprivileged" failed_start "(0x0104) ERRLIB_LIB_INIT_FAIL"
-refusals=$(grep -c '^libTovCore\.so: cannot open /dev/gpiochip[0-9]*: Permission denied$' "$r/unprivileged/stderr")
-[ "$refusals" = 1 ] || fail "$r/unprivileged" "not one line naming the device and the reason on standard error:
-$(sed 's/^/    /' "$r/unprivileged/stderr")"
+check_untouched "$r/unprivileged"
+device=$(sed -n 's/^libTovCore\.so: cannot open \(.*\): Permission denied$/\1/p' "$r/unprivileged/stderr")
+awk '$1 ~ /^(gpio-f7188x-[07]|sim-other)$/ { print $2 }' "$r/unprivileged/devices" | grep -qxF "${device:-none}" ||
+  fail "$r/unprivileged" "no bank chip named on standard error"
+check_library_line "$r/unprivileged" "libTovCore.so: cannot open $device: Permission denied"
+for hidden in locked-other-no-labels locked-other-no-parents; do
+  check_report "$r/$hidden" failed_start "(0x0104) ERRLIB_LIB_INIT_FAIL"
+  check_untouched "$r/$hidden"
+  check_library_line "$r/$hidden" "libTovCore.so: cannot open $(device_of "$r/$hidden" chipset-gpio): Permission denied"
+done
 
 check_report "$i/identity" full_report 74 0 "$product" ESCORE_GPIO_INPUT_LOW $low $high
 

@@ -1,8 +1,9 @@
 // Calls the board library the way no run of gpiocheck does, in the guest:
 // before its start, with state codes the run never passes, the input codes,
-// a short buffer, no record, after its release. One line a call: the call,
-// its result, the last-error code and, for reads, the state.
-//   library_calls LIBRARY PIN NO_LINE_PIN
+// a short buffer, no record, after its release, a line someone else holds
+// asked for twice in one start and once in the next. One line a call: the
+// call, its result, the last-error code and, for reads, the state.
+//   library_calls LIBRARY PIN NO_LINE_PIN HELD_PIN
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -43,8 +44,8 @@ void Read(const Library& library, const char* call, int32_t pin) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    fprintf(stderr, "usage: library_calls LIBRARY PIN NO_LINE_PIN\n");
+  if (argc != 5) {
+    fprintf(stderr, "usage: library_calls LIBRARY PIN NO_LINE_PIN HELD_PIN\n");
     return 2;
   }
   void* handle = dlopen(argv[1], RTLD_NOW);
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   }
   const auto pin = static_cast<int32_t>(strtol(argv[2], nullptr, 10));
   const auto noLine = static_cast<int32_t>(strtol(argv[3], nullptr, 10));
+  const auto held = static_cast<int32_t>(strtol(argv[4], nullptr, 10));
 
   Read(library, "read before start", pin);
   Show(library, "drive before start", library.set(pin, ESCORE_GPIO_OUTPUT_LOW));
@@ -83,8 +85,13 @@ int main(int argc, char** argv) {
   Read(library, "read input again", pin);
   Show(library, "read with no record", library.get(pin, nullptr));
   Show(library, "set pin with no line", library.set(noLine, ESCORE_GPIO_OUTPUT_LOW));
+  Read(library, "read held", held);
+  Show(library, "set held", library.set(held, ESCORE_GPIO_OUTPUT_LOW));
   Show(library, "release", library.unInit());
   Read(library, "read after release", pin);
+  Show(library, "start again", library.init());
+  Read(library, "read held after the new start", held);
+  Show(library, "release again", library.unInit());
   dlclose(handle);
   return 0;
 }
