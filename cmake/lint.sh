@@ -71,9 +71,11 @@ case "$check" in
     fi
     ;;
   cppcheck)
+    # The two libgpiod backends each define the chip lines.h declares; a
+    # build links one of them.
     cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr --std=c++17 \
       --language=c++ -I . --library=googletest --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-      --quiet $dirs
+      --suppress='ctuOneDefinitionRuleViolation:boardgpio/lines_gpiod_v*.cpp' --quiet $dirs
     ;;
   *)
     echo "usage: lint.sh format|tidy|cppcheck SOURCE_DIR BUILD_DIR" >&2

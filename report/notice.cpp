@@ -66,9 +66,12 @@ size_t PrintableLength(const unsigned char* at) {
 // reader or a buffer cut it, not a fault of the text.
 bool CutAtTheEnd(const unsigned char* at) {
   if (at[0] < 0xC2 || at[0] > 0xF4) return false;
-  size_t n = 1;
-  while ((at[n] & 0xC0) == 0x80) ++n;
-  return at[n] == '\0' && n < (at[0] >= 0xF0 ? 4u : at[0] >= 0xE0 ? 3u : 2u);
+  const size_t length = at[0] >= 0xF0 ? 4 : at[0] >= 0xE0 ? 3 : 2;
+  for (size_t n = 1; n < length; ++n) {
+    if (at[n] == '\0') return true;
+    if ((at[n] & 0xC0) != 0x80) return false;
+  }
+  return false;
 }
 
 }  // namespace
