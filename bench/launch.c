@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int sink = open("/dev/null", O_WRONLY);
-    dup2(sink, STDOUT_FILENO);
+    /* Output that went to the caller would be measured as part of the run. */
+    if (sink < 0 || dup2(sink, STDOUT_FILENO) < 0) _exit(126);
     execv(argv[1], argv + 1);
     _exit(127);
   }

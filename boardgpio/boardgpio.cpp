@@ -482,7 +482,7 @@ bool HolderNamed(LineRef line) {
 
 // Who holds a line the kernel refused us, as it reports them: once a line
 // from the start, however often the pin is asked for.
-void NameHolder(int32_t pin, LinesChip* chip, uint32_t offset) {
+void NameHolder(int32_t pin, const LinesChip* chip, uint32_t offset) {
   const LineRef line{ChipIndex(chip), offset};
   if (HolderNamed(line) || g_library.namedCount == kMaxHeld) return;
   g_library.named[g_library.namedCount++] = line;

@@ -28,21 +28,21 @@ LinesChip* LinesOpen(const char* path);
 void LinesClose(LinesChip* chip);
 
 // The path the chip was opened by ("/dev/gpiochip1").
-const char* LinesPath(LinesChip* chip);
+const char* LinesPath(const LinesChip* chip);
 
 // The chip's label ("gpio-f7188x-7") and its number of lines.
-const char* LinesLabel(LinesChip* chip);
-uint32_t LinesCount(LinesChip* chip);
+const char* LinesLabel(const LinesChip* chip);
+uint32_t LinesCount(const LinesChip* chip);
 
 // What the kernel says of a line; false with errno set when it cannot.
-bool LinesQuery(LinesChip* chip, uint32_t offset, LinesInfo* info);
+bool LinesQuery(const LinesChip* chip, uint32_t offset, LinesInfo* info);
 
 // A line that nobody holds, read: requested with its direction and value
 // left alone, read and released again (the character device reads nothing
 // without a request). Whether the pin stays as it was is the driver's:
 // gpio-it87 makes it an input on the request, gpio-sim returns its value to
 // its pull on the release. 0 or 1; -1 with errno set.
-int LinesPeek(LinesChip* chip, uint32_t offset, const char* consumer);
+int LinesPeek(const LinesChip* chip, uint32_t offset, const char* consumer);
 
 // Requests the line for us as an output with `value`, or as an input, and
 // holds it until the chip is closed. 0, or -1 with errno set (EBUSY: someone
@@ -51,12 +51,12 @@ int LinesRequest(LinesChip* chip, uint32_t offset, const char* consumer, bool ou
 
 // A line we hold made an output with `value`, or an input. 0, or -1 with
 // errno set.
-int LinesReconfigure(LinesChip* chip, uint32_t offset, bool output, int value);
+int LinesReconfigure(const LinesChip* chip, uint32_t offset, bool output, int value);
 
 // The value of a line we hold as an output. 0, or -1 with errno set.
-int LinesDrive(LinesChip* chip, uint32_t offset, int value);
+int LinesDrive(const LinesChip* chip, uint32_t offset, int value);
 
 // The value of a line we hold: 0 or 1; -1 with errno set.
-int LinesHeldValue(LinesChip* chip, uint32_t offset);
+int LinesHeldValue(const LinesChip* chip, uint32_t offset);
 
 #endif

@@ -15,7 +15,7 @@ struct LinesChip {
 
 namespace {
 
-gpiod_line* Line(LinesChip* chip, uint32_t offset) {
+gpiod_line* Line(const LinesChip* chip, uint32_t offset) {
   if (offset >= gpiod_chip_num_lines(chip->chip)) {
     errno = EINVAL;
     return nullptr;
@@ -49,13 +49,13 @@ void LinesClose(LinesChip* chip) {
   free(chip);
 }
 
-const char* LinesPath(LinesChip* chip) { return chip->path; }
+const char* LinesPath(const LinesChip* chip) { return chip->path; }
 
-const char* LinesLabel(LinesChip* chip) { return gpiod_chip_label(chip->chip); }
+const char* LinesLabel(const LinesChip* chip) { return gpiod_chip_label(chip->chip); }
 
-uint32_t LinesCount(LinesChip* chip) { return gpiod_chip_num_lines(chip->chip); }
+uint32_t LinesCount(const LinesChip* chip) { return gpiod_chip_num_lines(chip->chip); }
 
-bool LinesQuery(LinesChip* chip, uint32_t offset, LinesInfo* info) {
+bool LinesQuery(const LinesChip* chip, uint32_t offset, LinesInfo* info) {
   gpiod_line* line = Line(chip, offset);
   if (line == nullptr || gpiod_line_update(line) != 0) return false;
   info->output = gpiod_line_direction(line) == GPIOD_LINE_DIRECTION_OUTPUT;
@@ -64,7 +64,7 @@ bool LinesQuery(LinesChip* chip, uint32_t offset, LinesInfo* info) {
   return true;
 }
 
-int LinesPeek(LinesChip* chip, uint32_t offset, const char* consumer) {
+int LinesPeek(const LinesChip* chip, uint32_t offset, const char* consumer) {
   gpiod_line* line = Line(chip, offset);
   if (line == nullptr) return -1;
   const gpiod_line_request_config config = {consumer, GPIOD_LINE_REQUEST_DIRECTION_AS_IS, 0};
@@ -76,25 +76,28 @@ int LinesPeek(LinesChip* chip, uint32_t offset, const char* consumer) {
   return value;
 }
 
+// Not const, as lines.h has it: the 2.x backend keeps the requests it holds
+// in the chip.
+// cppcheck-suppress constParameterPointer
 int LinesRequest(LinesChip* chip, uint32_t offset, const char* consumer, bool output, int value) {
   gpiod_line* line = Line(chip, offset);
   if (line == nullptr) return -1;
   return output ? gpiod_line_request_output(line, consumer, value) : gpiod_line_request_input(line, consumer);
 }
 
-int LinesReconfigure(LinesChip* chip, uint32_t offset, bool output, int value) {
+int LinesReconfigure(const LinesChip* chip, uint32_t offset, bool output, int value) {
   gpiod_line* line = Line(chip, offset);
   if (line == nullptr) return -1;
   return output ? gpiod_line_set_direction_output(line, value) : gpiod_line_set_direction_input(line);
 }
 
-int LinesDrive(LinesChip* chip, uint32_t offset, int value) {
+int LinesDrive(const LinesChip* chip, uint32_t offset, int value) {
   gpiod_line* line = Line(chip, offset);
   if (line == nullptr) return -1;
   return gpiod_line_set_value(line, value);
 }
 
-int LinesHeldValue(LinesChip* chip, uint32_t offset) {
+int LinesHeldValue(const LinesChip* chip, uint32_t offset) {
   gpiod_line* line = Line(chip, offset);
   if (line == nullptr) return -1;
   return gpiod_line_get_value(line);

@@ -60,8 +60,8 @@ gpiod_line_config* LineConfig(uint32_t offset, gpiod_line_direction direction, i
   return config;
 }
 
-gpiod_line_request* Request(LinesChip* chip, uint32_t offset, const char* consumer, gpiod_line_direction direction,
-                            int value) {
+gpiod_line_request* Request(const LinesChip* chip, uint32_t offset, const char* consumer,
+                            gpiod_line_direction direction, int value) {
   if (!Exists(chip, offset)) return nullptr;
   gpiod_line_config* config = LineConfig(offset, direction, value);
   if (config == nullptr) return nullptr;
@@ -124,13 +124,13 @@ void LinesClose(LinesChip* chip) {
   free(chip);
 }
 
-const char* LinesPath(LinesChip* chip) { return chip->path; }
+const char* LinesPath(const LinesChip* chip) { return chip->path; }
 
-const char* LinesLabel(LinesChip* chip) { return chip->label; }
+const char* LinesLabel(const LinesChip* chip) { return chip->label; }
 
-uint32_t LinesCount(LinesChip* chip) { return chip->count; }
+uint32_t LinesCount(const LinesChip* chip) { return chip->count; }
 
-bool LinesQuery(LinesChip* chip, uint32_t offset, LinesInfo* info) {
+bool LinesQuery(const LinesChip* chip, uint32_t offset, LinesInfo* info) {
   if (!Exists(chip, offset)) return false;
   gpiod_line_info* line = gpiod_chip_get_line_info(chip->chip, offset);
   if (line == nullptr) return false;
@@ -141,7 +141,7 @@ bool LinesQuery(LinesChip* chip, uint32_t offset, LinesInfo* info) {
   return true;
 }
 
-int LinesPeek(LinesChip* chip, uint32_t offset, const char* consumer) {
+int LinesPeek(const LinesChip* chip, uint32_t offset, const char* consumer) {
   gpiod_line_request* request = Request(chip, offset, consumer, GPIOD_LINE_DIRECTION_AS_IS, 0);
   if (request == nullptr) return -1;
   const int value = ValueRead(request, offset);
@@ -163,7 +163,7 @@ int LinesRequest(LinesChip* chip, uint32_t offset, const char* consumer, bool ou
   return 0;
 }
 
-int LinesReconfigure(LinesChip* chip, uint32_t offset, bool output, int value) {
+int LinesReconfigure(const LinesChip* chip, uint32_t offset, bool output, int value) {
   gpiod_line_request* request = HeldRequest(chip, offset);
   if (request == nullptr) return -1;
   gpiod_line_config* config =
@@ -176,13 +176,13 @@ int LinesReconfigure(LinesChip* chip, uint32_t offset, bool output, int value) {
   return result;
 }
 
-int LinesDrive(LinesChip* chip, uint32_t offset, int value) {
+int LinesDrive(const LinesChip* chip, uint32_t offset, int value) {
   gpiod_line_request* request = HeldRequest(chip, offset);
   if (request == nullptr) return -1;
   return gpiod_line_request_set_value(request, offset, ValueOf(value));
 }
 
-int LinesHeldValue(LinesChip* chip, uint32_t offset) {
+int LinesHeldValue(const LinesChip* chip, uint32_t offset) {
   gpiod_line_request* request = HeldRequest(chip, offset);
   if (request == nullptr) return -1;
   return ValueRead(request, offset);

@@ -33,9 +33,9 @@ void OnStopSignal(int);
 // whatever kind the first one was.
 void GiveUpStopHandlers() {
   for (const int signo : kStopSignals) {
-    struct sigaction current {};
+    struct sigaction current = {};
     if (sigaction(signo, nullptr, &current) != 0 || current.sa_handler != OnStopSignal) continue;
-    struct sigaction usual {};
+    struct sigaction usual = {};
     usual.sa_handler = SIG_DFL;
     sigemptyset(&usual.sa_mask);
     sigaction(signo, &usual, nullptr);
@@ -57,7 +57,7 @@ sigset_t WaitableSignals(const sigset_t& blocked) {
   sigset_t set;
   sigemptyset(&set);
   for (const int signo : kStopSignals) {
-    struct sigaction current {};
+    struct sigaction current = {};
     if (sigaction(signo, nullptr, &current) == 0 && current.sa_handler == OnStopSignal &&
         sigismember(&blocked, signo) == 0) {
       sigaddset(&set, signo);
@@ -119,7 +119,7 @@ void PlatformPrepareProcess() {
   if (!prepared) {
     prepared = true;
     for (size_t i = 0; i < sizeof kStopSignals / sizeof kStopSignals[0]; ++i) {
-      struct sigaction current {};
+      struct sigaction current = {};
       ours[i] = sigaction(kStopSignals[i], nullptr, &current) == 0 && current.sa_handler != SIG_IGN;
     }
   }
@@ -134,7 +134,7 @@ void PlatformPrepareProcess() {
   sigprocmask(SIG_BLOCK, &stops, &previous);
   for (size_t i = 0; i < sizeof kStopSignals / sizeof kStopSignals[0]; ++i) {
     if (!ours[i] || g_stopRequested != 0) continue;
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_RESTART;
@@ -210,7 +210,7 @@ bool PlatformReadFile(const char* path, size_t limit, char** data, size_t* size)
   // Non-blocking, so that a FIFO cannot hold the run before it is refused.
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat info {};
+  struct stat info = {};
   int error = fstat(fd, &info) != 0                         ? errno
               : S_ISDIR(info.st_mode)                       ? EISDIR
               : !S_ISREG(info.st_mode)                      ? EINVAL

@@ -36,7 +36,7 @@ TEST(LinuxPlatform, ExecutablePathIsThisProgramAndRefusesWhatDoesNotFit) {
 }
 
 TEST(LinuxPlatform, SleepIsNeverShorterEvenWhenSignalsInterruptIt) {
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_handler = [](int) {};
   sigaction(SIGALRM, &action, nullptr);
   // Interrupted every 5 ms, and left alone: a wait that never ends (one

@@ -215,14 +215,14 @@ struct EndToEnd : testing::Test {
   // Waits until the program has printed `text`; false when it ends first or
   // takes longer than 20 s.
   bool WaitForOutput(pid_t pid, const std::string& text) {
-    return WaitFor(
-        pid, [this] { return Printed(); }, text);
+    const auto printed = [this] { return Printed(); };
+    return WaitFor(pid, printed, text);
   }
 
   // The same for a line of the simulator's trace.
   bool WaitForTrace(pid_t pid, const std::string& text) {
-    return WaitFor(
-        pid, [this] { return ReadFile(home / "trace.log"); }, text);
+    const auto traced = [this] { return ReadFile(home / "trace.log"); };
+    return WaitFor(pid, traced, text);
   }
 
   bool WaitFor(pid_t pid, const std::function<std::string()>& read, const std::string& text) {
@@ -553,12 +553,12 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
        "20",
        ""},
       {"no file, saved with a hidden extension",
-       [](EndToEnd& t) { fs::rename(t.home / "GPIOSet.ini", t.home / "GPIOSet.ini.txt"); },
+       [](const EndToEnd& t) { fs::rename(t.home / "GPIOSet.ini", t.home / "GPIOSet.ini.txt"); },
        nullptr,
        nullptr,
        "gpiocheck: settings not read: cannot read @; " + noPin},
       {"a folder of that name",
-       [](EndToEnd& t) {
+       [](const EndToEnd& t) {
          fs::remove(t.home / "GPIOSet.ini");
          fs::create_directory(t.home / "GPIOSet.ini");
        },
@@ -654,9 +654,8 @@ TEST_F(EndToEnd, SettingsNotReadAreNamedOnStandardError) {
       ASSERT_GT(pid, 0);
       EXPECT_TRUE(WaitForOutput(pid, kLowState)) << c.what;
       // Said at once, not when the wait has ended.
-      EXPECT_TRUE(WaitFor(
-          pid, [this] { return Errors(); }, " days)\n"))
-          << c.what << ": standard error holds back its line";
+      const auto errors = [this] { return Errors(); };
+      EXPECT_TRUE(WaitFor(pid, errors, " days)\n")) << c.what << ": standard error holds back its line";
       kill(pid, SIGINT);
       result = Wait(pid);
     } else {

@@ -84,7 +84,8 @@ std::string Capture(FILE* stream, const std::function<void()>& body) {
   dup2(saved, fileno(stream));
   close(saved);
   std::string captured;
-  rewind(sink);
+  // A capture that cannot be read back compares unequal to any expectation.
+  if (fseek(sink, 0, SEEK_SET) != 0) captured = "<captured output could not be read back>";
   char chunk[4096];
   size_t got = 0;
   while ((got = fread(chunk, 1, sizeof chunk, sink)) > 0) captured.append(chunk, got);
