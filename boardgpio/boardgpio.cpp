@@ -12,6 +12,7 @@
 #include "boardgpio/lines.h"
 #include "platform/platform.h"
 #include "platform/profile.h"
+#include "report/notice.h"
 #include "run/tovcore.h"
 #include "settings/settings.h"
 
@@ -95,15 +96,10 @@ bool Succeed() {
   return true;
 }
 
-// A text from the kernel or a file as one line: control characters become '?'.
-void ShowableText(const char* text, char* shown, size_t capacity) {
-  size_t n = 0;
-  for (; n + 1 < capacity && text[n] != '\0'; ++n) {
-    const auto c = static_cast<unsigned char>(text[n]);
-    shown[n] = c < 0x20 || c == 0x7F ? '?' : text[n];
-  }
-  shown[n] = '\0';
-}
+// The library's own lines on standard error, as the program's are shown:
+// whatever came from outside (a label, a holder's name, a folder's) shown,
+// never obeyed.
+const char kName[] = "libTovCore.so";
 
 // --- Which chip holds which bank ---
 
@@ -214,9 +210,12 @@ void NameProfileBanks(const Rule& rule) {
   }
 }
 
-// The library's line on standard error when its profile cannot be had.
+// The library's line on standard error when its profile cannot be had,
+// naming the file the user edits, not a link beside the program.
 int32_t ProfileFailure(const char* path, const char* reason) {
-  fprintf(stderr, "libTovCore.so: cannot read %s: %s\n", path, reason);
+  char shown[kPlatformPathCapacity];
+  PlatformResolvedPath(path, shown, sizeof shown);
+  PrintNoticeAs(kName, "cannot read %s: %s", shown, reason);
   return ERRLIB_LIB_INIT_FAIL;
 }
 
@@ -284,18 +283,20 @@ void AppendProfileLabels(const Rule& rule, char* line, size_t capacity) {
 // looked for, whether the Fintek driver is loaded (Debian's gpio-f7188x has
 // no modalias, so nothing loads it by itself), and what to do.
 void ReportNoChip(const Rule& rule) {
-  char line[kMaxBanks * (kProfileShownLength + 4) + kPlatformPathCapacity + 512] = "libTovCore.so: ";
+  char line[kMaxBanks * (kProfileShownLength + 4) + kPlatformPathCapacity + 512] = "";
   const size_t capacity = sizeof line;
+  char path[kPlatformPathCapacity];
+  PlatformResolvedPath(rule.path, path, sizeof path);
   if (!rule.profile) {
     Append(line, capacity, "no GPIO chip is labelled gpio-f7188x-N (the Fintek driver's banks)");
   } else if (rule.bankCount == 0) {
     Append(line, capacity, "no GPIO chip is named in [BANKS] of ");
-    Append(line, capacity, rule.path);
+    Append(line, capacity, path);
   } else {
     Append(line, capacity, "no GPIO chip is labelled ");
     AppendProfileLabels(rule, line, capacity);
     Append(line, capacity, " (the banks in ");
-    Append(line, capacity, rule.path);
+    Append(line, capacity, path);
     Append(line, capacity, ")");
   }
   const bool loaded = access(kFintekModule, F_OK) == 0;
@@ -317,7 +318,7 @@ void ReportNoChip(const Rule& rule) {
                         : "\"sudo dmesg\" may say why it made no chip, and \"gpiodetect\" lists the chips there "
                           "are, for a profile TovCoreGpio.ini to name");
   }
-  fprintf(stderr, "%s\n", line);
+  PrintNoticeAs(kName, "%s", line);
 }
 
 // --- Opening the chips ---
@@ -403,6 +404,9 @@ Kinship ParentKinship(const char* parent, const Rule& rule) {
   for (const dirent* entry = readdir(legacy); entry != nullptr; entry = readdir(legacy)) {
     char label[kTextCapacity];
     if (!IsChipName(entry->d_name) || !LabelUnder(entry->d_name, parent, label, sizeof label)) continue;
+    // As the character device gives it, and the chips are told apart by:
+    // cut to its 31 bytes.
+    label[kLinesNameCapacity - 1] = '\0';
     ++labels;
     bank = bank || RuleNamesLabel(rule, label);
   }
@@ -430,7 +434,7 @@ int32_t OpenChips(const Rule& rule) {
     LinesChip* chip = LinesOpen(path);
     if (chip == nullptr) {
       // The one line the library writes: which device, and why.
-      fprintf(stderr, "libTovCore.so: cannot open %s: %s\n", path, strerror(errno));
+      PrintNoticeAs(kName, "cannot open %s: %s", path, strerror(errno));
       error = ERRLIB_LIB_INIT_FAIL;
       break;
     }
@@ -487,19 +491,16 @@ void NameHolder(int32_t pin, const LinesChip* chip, uint32_t offset) {
   if (HolderNamed(line) || g_library.namedCount == kMaxHeld) return;
   g_library.named[g_library.namedCount++] = line;
   LinesInfo info{};
-  char consumer[kLinesNameCapacity] = "";
-  if (LinesQuery(chip, offset, &info)) ShowableText(info.consumer, consumer, sizeof consumer);
-  char holder[kLinesNameCapacity + 2];
-  snprintf(holder, sizeof holder, "\"%s\"", consumer);
-  char label[kTextCapacity];
-  ShowableText(LinesLabel(chip), label, sizeof label);
-  fprintf(stderr,
-          "libTovCore.so: pin %d, line %u of %s (%s), is held by %s; the library leaves it alone\n",
-          static_cast<int>(pin),
-          static_cast<unsigned>(offset),
-          label,
-          LinesPath(chip),
-          consumer[0] != '\0' ? holder : "a holder the kernel does not name");
+  const bool named = LinesQuery(chip, offset, &info) && info.consumer[0] != '\0';
+  PrintNoticeAs(kName,
+                "pin %d, line %u of %s (%s), is held by %s%s%s; the library leaves it alone",
+                static_cast<int>(pin),
+                static_cast<unsigned>(offset),
+                LinesLabel(chip),
+                LinesPath(chip),
+                named ? "\"" : "",
+                named ? info.consumer : "a holder the kernel does not name",
+                named ? "\"" : "");
 }
 
 // A refusal of the kernel's: another holder, or anything else.

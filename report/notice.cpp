@@ -8,26 +8,43 @@
 
 #include "platform/platform.h"
 
-void PrintNotice(const char* format, ...) {
+namespace {
+
+void PrintLine(const char* name, const char* format, va_list args) {
   // What the report has printed comes first: in a log that takes both
   // streams the line stands after what it qualifies.
   FlushReport();
-  // Room for the longest path and the words around it.
-  char line[kPlatformPathCapacity + 256] = "gpiocheck: ";
-  const size_t prefix = strlen(line);
-  va_list args;
-  va_start(args, format);
-  const int length = vsnprintf(line + prefix, sizeof line - prefix, format, args);
-  va_end(args);
-  if (length < 0) return;
-  // Whatever came from outside (a folder's name, a link's target) is shown,
-  // never obeyed by the terminal; a text cut to the buffer still ends its
-  // line.
+  // Room for the longest path and the words around it, and for a board
+  // library's list of labels.
+  char line[kPlatformPathCapacity + 12288];
+  const int named = snprintf(line, sizeof line, "%s: ", name);
+  if (named < 0 || static_cast<size_t>(named) >= sizeof line / 2) return;
+  const size_t prefix = static_cast<size_t>(named);
+  if (vsnprintf(line + prefix, sizeof line - prefix, format, args) < 0) return;
+  // Whatever came from outside (a folder's name, a link's target, a label)
+  // is shown, never obeyed by the terminal; a text cut to the buffer still
+  // ends its line.
   ShowableText(line + prefix, line + prefix, sizeof line - prefix - 1);
   const size_t end = strlen(line);
   line[end] = '\n';
   line[end + 1] = '\0';
   PlatformWriteError(line);
+}
+
+}  // namespace
+
+void PrintNotice(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  PrintLine("gpiocheck", format, args);
+  va_end(args);
+}
+
+void PrintNoticeAs(const char* name, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  PrintLine(name, format, args);
+  va_end(args);
 }
 
 namespace {

@@ -11,8 +11,12 @@
 const size_t kShownTextCapacity = kProfileShownLength + 1;
 
 // One line, "gpiocheck: " and the formatted text; a file name in it may be
-// UTF-8 (Windows paths are).
+// UTF-8 (Windows paths are). Whatever it shows is shown, never obeyed: a
+// control character or a byte that is no character stands as '?'.
 void PrintNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The same under another name: a board library's own lines ("libTovCore.so").
+void PrintNoticeAs(const char* name, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // A text from outside (a settings value, an argument) as a line on a
 // terminal may show it: control characters (an escape sequence, say) as

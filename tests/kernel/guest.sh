@@ -42,11 +42,12 @@ make_device() {
   done
 }
 
-# Line LINE of bank BANK of device DEVICE held by the kernel itself.
+# Line LINE of bank BANK of device DEVICE held by the kernel itself, in
+# DIRECTION, under NAME (kernel-hog unless given).
 hog_line() {
   hog=/config/gpio-sim/$1/gpio-bank$2/line$3
   mkdir "$hog" "$hog/hog"
-  echo kernel-hog >"$hog/hog/name"
+  printf '%s' "${5:-kernel-hog}" >"$hog/hog/name"
   echo "$4" >"$hog/hog/direction"
 }
 
@@ -306,6 +307,35 @@ cases() {
   done
   go_live twin 0
 
+  # Labels longer than the character device's 31 bytes: the chips are told
+  # apart by what the device gives, as gpiodetect shows it. A profile names
+  # the long one by those 31 bytes; with another chip whose whole label is
+  # those bytes, the label names no line.
+  long=superio-gpio-bank-with-long-label-7
+  cut=superio-gpio-bank-with-long-lab
+  make_device longlabel "$long:8"
+  go_live longlabel 1
+  prepare profile-long 21 0
+  printf '[BANKS]\n2=%s\n' "$cut" >/run/profile-long/TovCoreGpio.ini
+  run_case profile-long 21 0 "$(line_dir longlabel 0 1)"
+  make_device cutlabel "$cut:8"
+  go_live cutlabel 1
+  prepare profile-long-twin 21 0
+  printf '[BANKS]\n2=%s\n' "$cut" >/run/profile-long-twin/TovCoreGpio.ini
+  run_case profile-long-twin
+  go_live cutlabel 0
+  go_live longlabel 0
+
+  # A holder whose name would work a terminal (an escape sequence, and the
+  # C1 control that starts one in UTF-8): named, never obeyed.
+  make_device oddhog odd-holder:8
+  hog_line oddhog 0 0 output-high "$(printf 'x\302\2332J\033[31m')"
+  go_live oddhog 1
+  prepare held-odd 50 0
+  printf '[BANKS]\n5=odd-holder\n' >/run/held-odd/TovCoreGpio.ini
+  run_case held-odd
+  go_live oddhog 0
+
   # No DMI on this machine.
   mount -t tmpfs none /sys/class/dmi/id
   prepare no-dmi 77 0
@@ -360,6 +390,12 @@ cases() {
   prepare profile-folder 74 0
   mkdir /run/profile-folder/TovCoreGpio.ini
   run_case profile-folder
+  # As the package has it: a link beside the program to where the
+  # administrator writes the profile, named by that place.
+  prepare profile-linked 74 0
+  mkdir -p /run/etc/gpiocheck/TovCoreGpio.ini
+  ln -s /run/etc/gpiocheck/TovCoreGpio.ini /run/profile-linked/TovCoreGpio.ini
+  run_case profile-linked
   # The root's alone, read by the user nobody, who may open the chips.
   prepare profile-unreadable 74 0
   printf '[BANKS]\n2=sim-other:4\n' >/run/profile-unreadable/TovCoreGpio.ini

@@ -185,6 +185,7 @@ for drive in \
   "profile-bank0-first 0 0 ESCORE_GPIO_INPUT_LOW sim-other 9 0 full" \
   "f81804 54 100 ESCORE_GPIO_INPUT_LOW gpio-f7188x-3 4 0 full" \
   "profile-at-limit 24 0 ESCORE_GPIO_INPUT_LOW sim-other 8 0 full" \
+  "profile-long 21 0 ESCORE_GPIO_INPUT_LOW superio-gpio-bank-with-long-label-7 1 0 full" \
   "locked-other 71 100 ESCORE_GPIO_INPUT_LOW gpio-f7188x-7 1 0 full"; do
   # The row, split into its words.
   set -- $drive
@@ -221,6 +222,13 @@ for held in "held-kernel 73 3 kernel-hog" "held-program 72 2 gpioset"; do
  is held by \"$4\"; the library leaves it alone"
 done
 
+# A holder named with control characters: each shown as '?', the C1 one's
+# two bytes too.
+check_report "$r/held-odd" full_report 50 0 "$board" ESCORE_GPIO_DISABLED ESCORE_GPIO_DISABLED ESCORE_GPIO_DISABLED
+check_untouched "$r/held-odd"
+check_library_line "$r/held-odd" "libTovCore.so: pin 50, line 0 of odd-holder ($(device_of "$r/held-odd" odd-holder)),\
+ is held by \"x??2J?[31m\"; the library leaves it alone"
+
 # Pins no rule names: the pin reads as no GPIO, and nothing is touched.
 for pin in 99 78 6 -71; do
   check_report "$r/no-line$pin" full_report "$pin" 0 "$board" \
@@ -231,7 +239,8 @@ done
 # A pin of the Fintek chips when a profile names others, a label two chips
 # carry (by the default rule and by a profile), bits 8 and 9 of a bank on a
 # chip of sixteen lines.
-for named in profile-default-pin:74 twin:74 profile-twin:74 twin-hidden:74 profile-bit28:28 profile-bit29:29; do
+for named in profile-default-pin:74 twin:74 profile-twin:74 twin-hidden:74 profile-long-twin:21 profile-bit28:28 \
+  profile-bit29:29; do
   check_report "$r/${named%:*}" full_report "${named#*:}" 0 "$board" \
     ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO ESCORE_GPIO_NOT_GPIO
   check_untouched "$r/${named%:*}"
@@ -247,6 +256,9 @@ for unreadable in "profile-unreadable:Permission denied" "profile-folder:Is a di
   check_untouched "$dir"
   check_library_line "$dir" "libTovCore.so: cannot read /run/${unreadable%%:*}/TovCoreGpio.ini: ${unreadable#*:}"
 done
+check_report "$r/profile-linked" failed_start "(0x0104) ERRLIB_LIB_INIT_FAIL"
+check_untouched "$r/profile-linked"
+check_library_line "$r/profile-linked" "libTovCore.so: cannot read /run/etc/gpiocheck/TovCoreGpio.ini: Is a directory"
 
 # The calls no run makes, and what they did to line 0 of bank 7.
 calls_expected() {
