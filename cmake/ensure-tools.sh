@@ -16,6 +16,13 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 
+# A package whose name differs between the Debian releases this runs on
+# (the 64-bit time transition renamed libraries in Debian 13).
+case "$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")" in
+  12) libelf=libelf1 ;;
+  *) libelf=libelf1t64 ;;
+esac
+
 # One "check package" pair a line. A check is cmd:NAME (a command on PATH),
 # file:PATH, fuzzer (clang's libFuzzer runtime) or m32 (g++ -m32 links a C++
 # program).
@@ -57,7 +64,7 @@ cmd:cpio cpio
 cmd:make make
 cmd:gcc-12 gcc-12
 cmd:xz xz-utils
-file:/usr/lib/x86_64-linux-gnu/libelf.so.1 libelf1
+file:/usr/lib/x86_64-linux-gnu/libelf.so.1 $libelf
 "
 # 32-bit Wine only where 32-bit processes run; elsewhere the 32-bit Linux
 # tests need the user-mode emulator instead.

@@ -1,5 +1,5 @@
 #!/bin/sh
-# debian-root.sh RELEASE build|install ROOT: a clean root of a Debian
+# debian-root.sh RELEASE build|install|test ROOT: a clean root of a Debian
 # release in ROOT, made once with mmdebstrap from the same mirror as this
 # machine's apt, and then kept:
 #   build    apt and build-essential, the package's Build-Depends
@@ -8,6 +8,9 @@
 #   install  the smallest system (minbase) and the libgpiod library of the
 #            release (package/releases), its .deb kept in apt's cache: where
 #            an administrator installs the package
+#   test     apt, build-essential and what the native tree's own tests need
+#            (CMake, Ninja, libgpiod, GoogleTest, valgrind, the checkers):
+#            where the tree is built and tested with the release's tools
 # A root that was not finished, or was made for other packages, is made
 # again.
 set -eu
@@ -24,8 +27,11 @@ case $kind in
     set -- --variant=apt --include="build-essential,lintian,$(echo "$depends" | tr ' ' ',')"
     ;;
   install) set -- --variant=minbase --include="$gpiod" --skip=cleanup/apt/cache ;;
+  test)
+    set -- --variant=apt --include=build-essential,cmake,ninja-build,pkgconf,libgpiod-dev,libgtest-dev,libgmock-dev,valgrind,clang-format,clang-tidy,cppcheck,git
+    ;;
   *)
-    echo "usage: debian-root.sh RELEASE build|install ROOT" >&2
+    echo "usage: debian-root.sh RELEASE build|install|test ROOT" >&2
     exit 2
     ;;
 esac
