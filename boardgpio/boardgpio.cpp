@@ -507,7 +507,7 @@ void NameHolder(int32_t pin, const LinesChip* chip, uint32_t offset) {
 int32_t RequestError(int error) { return error == EBUSY ? ERRLIB_THREAD_LOCKED : ERRLIB_API_CURRENT_UNSUPPORT; }
 
 // The refusal of a request for a pin's line, the holder named when there is one.
-bool FailRequest(int32_t pin, LinesChip* chip, uint32_t offset) {
+bool FailRequest(int32_t pin, const LinesChip* chip, uint32_t offset) {
   const int error = errno;
   if (error == EBUSY) NameHolder(pin, chip, offset);
   return Fail(RequestError(error));

@@ -77,11 +77,11 @@ TEST(PrintNotice, OneLineOnStandardErrorEvenWhenCutToItsBuffer) {
   EXPECT_EQ(CaptureStderr([] { PrintNotice("cannot read %s; pin %d", "/opt/b/GPIOSet.ini", 0); }),
             "gpiocheck: cannot read /opt/b/GPIOSet.ini; pin 0\n");
   // Longer than any path the system gives: cut, and still one line.
-  const std::string path(2 * kPlatformPathCapacity, 'p');
+  const std::string path(2 * kNoticeLineCapacity, 'p');
   const std::string line = CaptureStderr([&] { PrintNotice("cannot read %s", path.c_str()); });
   EXPECT_EQ(line.rfind("gpiocheck: cannot read ppp", 0), 0u);
   EXPECT_EQ(line.find('\n'), line.size() - 1);
-  EXPECT_EQ(line.size(), kPlatformPathCapacity + 256 - 1);
+  EXPECT_EQ(line.size(), kNoticeLineCapacity - 1);
 }
 
 }  // namespace

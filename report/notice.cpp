@@ -14,9 +14,7 @@ void PrintLine(const char* name, const char* format, va_list args) {
   // What the report has printed comes first: in a log that takes both
   // streams the line stands after what it qualifies.
   FlushReport();
-  // Room for the longest path and the words around it, and for a board
-  // library's list of labels.
-  char line[kPlatformPathCapacity + 12288];
+  char line[kNoticeLineCapacity];
   const int named = snprintf(line, sizeof line, "%s: ", name);
   if (named < 0 || static_cast<size_t>(named) >= sizeof line / 2) return;
   const size_t prefix = static_cast<size_t>(named);

@@ -5,7 +5,12 @@
 
 #include <stddef.h>
 
+#include "platform/platform.h"
 #include "platform/profile.h"
+
+// Room for one line on standard error, terminator included: the longest
+// path and the words around it, or a board library's list of labels.
+const size_t kNoticeLineCapacity = kPlatformPathCapacity + 12288;
 
 // Room for a text from outside as a line shows it, terminator included.
 const size_t kShownTextCapacity = kProfileShownLength + 1;

@@ -56,14 +56,16 @@ TEST(ShowableText, ShowsWhatATerminalPrintsAndNothingItWouldObey) {
   EXPECT_STREQ(text, "a???\xe7\x82\xb9");
 }
 
-TEST(PrintNotice, ALineIsShownNeverObeyedAndAlwaysEnds) {
+TEST(PrintNotice, ALineIsShownNeverObeyed) {
   EXPECT_EQ(CaptureStderr([] { PrintNotice("cannot read %s", "/opt/evil\x1b[31mred"); }),
             "gpiocheck: cannot read /opt/evil?[31mred\n");
-  const std::string longName(8000, 'x');
-  const std::string line = CaptureStderr([&] { PrintNotice("cannot read %s", longName.c_str()); });
-  EXPECT_EQ(line.rfind("gpiocheck: cannot read xxx", 0), 0u);
-  EXPECT_EQ(line.back(), '\n');
-  EXPECT_LT(line.size(), longName.size());
+  EXPECT_EQ(CaptureStderr([] {
+              PrintNoticeAs("libTovCore.so",
+                            "held by \"%s\"",
+                            "x\xc2\x9b"
+                            "2J");
+            }),
+            "libTovCore.so: held by \"x??2J\"\n");
 }
 
 }  // namespace

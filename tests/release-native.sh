@@ -38,7 +38,8 @@ unshare --mount --propagation private sh -euc '
   tar -xf "$snapshot" -C "$merged/src/gpiocheck"
   exec chroot "$merged" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 sh -euc "
     cd /src/gpiocheck
-    cmake --preset native -DGPIOCHECK_EVERY_TEST=ON -DGPIOCHECK_PACKAGE_TEST=OFF -DGPIOCHECK_KERNEL_TEST=OFF
+    cmake --preset native -DGPIOCHECK_EVERY_TEST=ON -DGPIOCHECK_PACKAGE_TEST=OFF -DGPIOCHECK_KERNEL_TEST=OFF \\
+      -DGPIOCHECK_RELEASE_TEST=OFF
     cmake --build --preset native
     ctest --preset native
   "
