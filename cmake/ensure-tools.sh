@@ -8,7 +8,8 @@
 #                          packages are built in
 #   ensure-tools.sh test   what `make test` needs besides: GoogleTest, the
 #                          32-bit toolchain, Wine, clang, the checkers, two
-#                          locales, man for the package test, and libgpiod
+#                          locales, man for the package test, autopkgtest
+#                          for the installed package's tests, and libgpiod
 #                          and qemu with what builds and boots the
 #                          real-kernel cases
 # As root on a system with apt it installs what is missing; elsewhere it
@@ -47,6 +48,7 @@ cmd:valgrind valgrind
 file:/usr/share/i18n/locales/ja_JP locales
 file:/usr/share/keyrings/debian-archive-keyring.gpg debian-archive-keyring
 cmd:man man-db
+cmd:autopkgtest autopkgtest
 cmd:col bsdextrautils
 file:/usr/include/gpiod.h libgpiod-dev
 cmd:pkg-config pkgconf
