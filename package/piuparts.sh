@@ -77,6 +77,7 @@ if [ -z "$newer" ]; then
   printf '%s\n' "/usr/lib/gpiocheck/TovCoreGpio.ini -> /etc/gpiocheck/TovCoreGpio.ini" \
     "/usr/lib/gpiocheck/TovCoreSim.ini -> /etc/gpiocheck/TovCoreSim.ini" >"$work/broken.expected"
   cmp -s "$work/broken" "$work/broken.expected" || { cat "$work/broken" >&2; fail "broken links other than the profiles' two"; }
+  echo "broken links: the two to the boards' profiles, none else"
 else
   # Every step the hooks check was reached: a hook that piuparts did not
   # run checks nothing.
