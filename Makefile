@@ -39,9 +39,9 @@ test: builds
 # Zips for Windows users: gpiocheck.exe, GPIOSet.ini, a readme, and the
 # simulated TovCore.dll in a folder of its own; and the Debian packages, one
 # a release in package/releases, each built in a clean root of its release
-# (package/build-release.sh) from one snapshot of the tree, with its
-# -dbgsym beside it. All land in build/package beside their SHA256SUMS, the
-# folder as it is handed out.
+# (package/build-releases.sh) from one snapshot of the tree, with its
+# -dbgsym beside it (the builds' logs in build/package-debs). All land in
+# build/package beside their SHA256SUMS, the folder as it is handed out.
 package:
 	sh cmake/ensure-tools.sh package
 	rm -rf build/package build/package-debs
@@ -51,9 +51,8 @@ package:
 	  cmake --preset $$preset && cmake --build --preset $$preset && (cd build/$$preset && cpack -G ZIP) || exit 1; \
 	  cp build/$$preset/gpiocheck-*-$$preset.zip build/package/ || exit 1; \
 	done
-	sh package/snapshot.sh . build/package-debs/snapshot.tar >/dev/null
+	sh package/build-releases.sh . build/package-debs >/dev/null
 	for release in $$(awk '/^[a-z]/ { print $$1 }' package/releases); do \
-	  sh package/build-release.sh build/package-debs/snapshot.tar $$release build/package-debs/$$release >/dev/null || exit 1; \
 	  cp build/package-debs/$$release/*.deb build/package/ || exit 1; \
 	  cp build/package-debs/$$release/*.ddeb build/package/ 2>/dev/null || true; \
 	done

@@ -20,4 +20,43 @@ if(GPIOCHECK_TESTS AND GPIOCHECK_PACKAGE_TEST AND NOT GPIOCHECK_FUZZ)
     set_tests_properties(package.${release} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
       RESOURCE_LOCK ${CMAKE_SOURCE_DIR}/build/roots/${release})
   endforeach()
+
+  # The installed package under Debian's own tools: autopkgtest runs
+  # debian/tests, piuparts installs, removes and purges, each in a clean
+  # root of each release, and piuparts follows the upgrade path from each
+  # release to the next. All take the builds of one snapshot, made once by
+  # the fixture deb.builds. Times on this project's machine, beside other
+  # builds: deb.builds 30 s (some 4 min more on a fresh machine, for the
+  # build roots), autopkgtest 60-75 s, piuparts 20-30 s, the upgrade path
+  # 1.5-3 min (it downloads Debian 13 twice); the install roots add 30 s
+  # once.
+  set(builds ${CMAKE_BINARY_DIR}/deb-builds)
+  set(locks "")
+  foreach(line IN LISTS gpiocheck_releases)
+    string(REGEX MATCH "^[a-z]+" release "${line}")
+    list(APPEND locks ${CMAKE_SOURCE_DIR}/build/roots/${release})
+  endforeach()
+  add_test(NAME deb.builds COMMAND sh ${CMAKE_SOURCE_DIR}/package/build-releases.sh ${CMAKE_SOURCE_DIR} ${builds})
+  set_tests_properties(deb.builds PROPERTIES FIXTURES_SETUP deb.builds TIMEOUT 900 SKIP_RETURN_CODE 77
+    RESOURCE_LOCK "${locks}")
+  set(previous "")
+  foreach(line IN LISTS gpiocheck_releases)
+    string(REGEX MATCH "^[a-z]+" release "${line}")
+    add_test(NAME autopkgtest.${release}
+      COMMAND sh ${CMAKE_SOURCE_DIR}/package/autopkgtest.sh ${builds} ${CMAKE_BINARY_DIR}/autopkgtest/${release} ${release})
+    set_tests_properties(autopkgtest.${release} PROPERTIES TIMEOUT 600)
+    add_test(NAME piuparts.${release}
+      COMMAND sh ${CMAKE_SOURCE_DIR}/package/piuparts.sh ${builds} ${CMAKE_BINARY_DIR}/piuparts/${release} ${release})
+    set_tests_properties(piuparts.${release} PROPERTIES TIMEOUT 300)
+    set_tests_properties(autopkgtest.${release} piuparts.${release} PROPERTIES FIXTURES_REQUIRED deb.builds
+      SKIP_RETURN_CODE 77 RESOURCE_LOCK ${CMAKE_SOURCE_DIR}/build/roots/${release})
+    if(previous)
+      add_test(NAME piuparts.${previous}-${release}
+        COMMAND sh ${CMAKE_SOURCE_DIR}/package/piuparts.sh ${builds} ${CMAKE_BINARY_DIR}/piuparts/${previous}-${release}
+                ${previous} ${release})
+      set_tests_properties(piuparts.${previous}-${release} PROPERTIES FIXTURES_REQUIRED deb.builds
+        TIMEOUT 900 SKIP_RETURN_CODE 77 RESOURCE_LOCK ${CMAKE_SOURCE_DIR}/build/roots/${previous})
+    endif()
+    set(previous ${release})
+  endforeach()
 endif()

@@ -8,9 +8,10 @@
 #                          packages are built in
 #   ensure-tools.sh test   what `make test` needs besides: GoogleTest, the
 #                          32-bit toolchain, Wine, clang, the checkers, two
-#                          locales, man for the package test, and libgpiod
-#                          and qemu with what builds and boots the
-#                          real-kernel cases
+#                          locales, man for the package test, autopkgtest,
+#                          piuparts and dpkg-scanpackages for the installed
+#                          package's tests, and libgpiod and qemu with what
+#                          builds and boots the real-kernel cases
 # As root on a system with apt it installs what is missing; elsewhere it
 # prints what is missing and the packages that bring it, and fails.
 set -eu
@@ -54,6 +55,9 @@ cmd:valgrind valgrind
 file:/usr/share/i18n/locales/ja_JP locales
 file:/usr/share/keyrings/debian-archive-keyring.gpg debian-archive-keyring
 cmd:man man-db
+cmd:autopkgtest autopkgtest
+file:/usr/sbin/piuparts piuparts
+cmd:dpkg-scanpackages dpkg-dev
 cmd:col bsdextrautils
 file:/usr/include/gpiod.h libgpiod-dev
 cmd:pkg-config pkgconf
