@@ -72,10 +72,12 @@ case "$check" in
     ;;
   cppcheck)
     # The two libgpiod backends each define the chip lines.h declares; a
-    # build links one of them.
+    # build links one of them. Newer cppchecks say where they limit their
+    # analysis, which is no finding.
     cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr --std=c++17 \
       --language=c++ -I . --library=googletest --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-      --suppress='ctuOneDefinitionRuleViolation:boardgpio/lines_gpiod_v*.cpp' --quiet $dirs
+      --suppress='ctuOneDefinitionRuleViolation:boardgpio/lines_gpiod_v*.cpp' --suppress=normalCheckLevelMaxBranches \
+      --quiet $dirs
     ;;
   *)
     echo "usage: lint.sh format|tidy|cppcheck SOURCE_DIR BUILD_DIR" >&2
