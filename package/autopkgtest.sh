@@ -29,20 +29,14 @@ number=$(awk -v r="$release" '$1 == r { print $2 }' "$here/releases")
 deb=$(ls "$builds/$release"/gpiocheck_*+deb"$number"_*.deb 2>/dev/null) || fail "no $release build in $builds"
 # The tests as the snapshot has them, beside the package built from it.
 rm -rf "$work/source" "$work/out" "$work/layer"
-mkdir -p "$work/source" "$work/layer/upper" "$work/layer/work" "$work/layer/merged"
+mkdir -p "$work/source"
 tar -xf "$builds/snapshot.tar" -C "$work/source"
 root=$(cd "$here/.." && pwd)/build/roots/$release
 sh "$here/debian-root.sh" "$release" install "$root"
 
 echo "== autopkgtest of $(basename "$deb") in a clean Debian $release root"
 status=0
-unshare --mount --propagation private sh -euc '
-  root=$1 layer=$2
-  shift 2
-  mount -t overlay overlay -o "lowerdir=$root,upperdir=$layer/upper,workdir=$layer/work" "$layer/merged"
-  mount -t proc proc "$layer/merged/proc"
-  exec "$@" -- chroot "$layer/merged"
-' sh "$root" "$work/layer" \
+sh "$here/on-overlay.sh" "$root" "$work/layer" sh -euc 'exec "$@" -- chroot "$MERGED"' sh \
   autopkgtest --apt-upgrade --no-built-binaries --no-auto-control --output-dir "$work/out" --summary "$work/summary" \
   "$deb" "$work/source" >"$work/autopkgtest.log" 2>&1 || status=$?
 rm -rf "$work/layer"

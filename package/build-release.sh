@@ -31,13 +31,10 @@ root=$checkout/build/roots/$release-build
 sh "$here/debian-root.sh" "$release" build "$root" >&2
 work=$(mktemp -d "$checkout/build/roots/build-$release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/upper" "$work/work" "$work/merged"
 
-unshare --mount --propagation private sh -euc '
-  root=$1 work=$2 snapshot=$3 folder=$4 user=$5 release=$6 number=$7 build_umask=$8
-  merged=$work/merged
-  mount -t overlay overlay -o "lowerdir=$root,upperdir=$work/upper,workdir=$work/work" "$merged"
-  mount -t proc proc "$merged/proc"
+sh "$here/on-overlay.sh" "$root" "$work" sh -euc '
+  snapshot=$1 folder=$2 user=$3 release=$4 number=$5 build_umask=$6
+  merged=$MERGED
   mkdir -p "$merged$folder"
   tar -xf "$snapshot" -C "$merged$folder"
   # The release'"'"'s entry atop the changelog, by the same maintainer a
@@ -55,7 +52,7 @@ unshare --mount --propagation private sh -euc '
   chroot "$merged" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 TZ="${TZ:-UTC}" \
     setpriv --reuid="$user" --regid="$(chroot "$merged" id -g "$user")" --clear-groups \
     sh -c "umask $build_umask && cd \"\$0\" && dpkg-buildpackage --no-sign -b" "$folder" >&2
-' sh "$root" "$work" "$snapshot" "$folder" "$user" "$release" "$number" "$build_umask"
+' sh "$snapshot" "$folder" "$user" "$release" "$number" "$build_umask"
 
 built=$work/upper$(dirname "$folder")
 for file in "$built"/*.deb "$built"/*.ddeb "$built"/*.buildinfo "$built"/*.changes; do

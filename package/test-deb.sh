@@ -41,16 +41,11 @@ in_root() {
   root=$1
   shift
   layer=$(mktemp -d "$work/layer.XXXXXX")
-  mkdir -p "$layer/upper" "$layer/work" "$layer/merged"
   status=0
-  unshare --mount --propagation private sh -euc '
-    root=$1 layer=$2
-    shift 2
-    mount -t overlay overlay -o "lowerdir=$root,upperdir=$layer/upper,workdir=$layer/work" "$layer/merged"
-    mount -t proc proc "$layer/merged/proc"
-    for file in ${FILES:-}; do cp "$file" "$layer/merged/tmp/"; done
-    exec chroot "$layer/merged" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"
-  ' sh "$root" "$layer" "$@" || status=$?
+  sh "$here/on-overlay.sh" "$root" "$layer" sh -euc '
+    for file in ${FILES:-}; do cp "$file" "$MERGED/tmp/"; done
+    exec chroot "$MERGED" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"
+  ' sh "$@" || status=$?
   rm -rf "$layer"
   return $status
 }

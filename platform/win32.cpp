@@ -53,6 +53,28 @@ bool WidePath(const char* path, wchar_t (&wide)[kWidePathCapacity]) {
   return MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, kWidePathCapacity) != 0;
 }
 
+// Writes UTF-8 text to a standard stream at once, after what the stream
+// holds. A console gets the characters: the C runtime would hand it the
+// bytes to read in its code page, and a folder's name outside ASCII would
+// come out garbled. A file or a pipe gets the bytes, flushed, since the C
+// runtime buffers even standard error there.
+void WriteStandard(DWORD which, FILE* stream, const char* text) {
+  fflush(stream);
+  HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode) != 0) {
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    wchar_t* wide = units > 1 ? static_cast<wchar_t*>(malloc(sizeof(wchar_t) * static_cast<size_t>(units))) : nullptr;
+    DWORD written = 0;
+    const bool shown = wide != nullptr && MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, units) == units &&
+                       WriteConsoleW(handle, wide, static_cast<DWORD>(units - 1), &written, nullptr) != 0;
+    free(wide);
+    if (shown) return;
+  }
+  fputs(text, stream);
+  fflush(stream);
+}
+
 // Waits on the stop event for whole milliseconds until `until`.
 void WaitCoarse(uint64_t until) {
   for (uint64_t now = PlatformMonotonicMicros(); !Stopped() && now < until; now = PlatformMonotonicMicros()) {
@@ -273,41 +295,9 @@ uint32_t PlatformProfileInt(const char* section, const char* key, int32_t fallba
   return value;
 }
 
-void PlatformWriteError(const char* text) {
-  // The C runtime would hand a console the UTF-8 bytes to read in its code
-  // page: a folder's name outside ASCII would come out garbled.
-  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode = 0;
-  wchar_t wide[kPlatformPathCapacity + 256];
-  const int units =
-      GetConsoleMode(error, &mode) != 0
-          ? MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, static_cast<int>(sizeof wide / sizeof wide[0]))
-          : 0;
-  DWORD written = 0;
-  if (units <= 1 || WriteConsoleW(error, wide, static_cast<DWORD>(units - 1), &written, nullptr) == 0) {
-    // The C runtime buffers standard error into a file or a pipe: the line
-    // would come only when the program ends.
-    fputs(text, stderr);
-    fflush(stderr);
-  }
-}
+void PlatformWriteError(const char* text) { WriteStandard(STD_ERROR_HANDLE, stderr, text); }
 
-void PlatformWriteOutput(const char* text) {
-  // As on standard error: a console gets the characters, not UTF-8 bytes to
-  // read in its code page.
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  wchar_t wide[kPlatformPathCapacity + 2048];
-  const int units =
-      GetConsoleMode(output, &mode) != 0
-          ? MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, static_cast<int>(sizeof wide / sizeof wide[0]))
-          : 0;
-  fflush(stdout);
-  DWORD written = 0;
-  if (units <= 1 || WriteConsoleW(output, wide, static_cast<DWORD>(units - 1), &written, nullptr) == 0) {
-    fputs(text, stdout);
-  }
-}
+void PlatformWriteOutput(const char* text) { WriteStandard(STD_OUTPUT_HANDLE, stdout, text); }
 
 void PlatformArgumentText(const char* argument, char* buffer, size_t capacity) {
   if (capacity == 0) return;

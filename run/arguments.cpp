@@ -54,6 +54,17 @@ void ShowVersions() {
          static_cast<int>(version[3]));
 }
 
+// A usage (kUsage or kShortUsage) with the settings file the run reads,
+// shown as a line on standard error would show it.
+void WriteUsage(const char* usage, void (*write)(const char* text)) {
+  char settings[kPlatformPathCapacity];
+  ShownSettingsPath(settings, sizeof settings);
+  ShowableText(settings, settings, sizeof settings);
+  char text[sizeof kUsage + kPlatformPathCapacity];
+  snprintf(text, sizeof text, usage, settings);
+  write(text);
+}
+
 }  // namespace
 
 bool AnswerArguments(int argc, char** argv, int* status) {
@@ -69,12 +80,7 @@ bool AnswerArguments(int argc, char** argv, int* status) {
       char shown[kShownTextCapacity];
       ShowableText(argument, shown, sizeof shown);
       PrintNotice("unknown argument '%s': nothing was touched", shown);
-      char settings[kPlatformPathCapacity];
-      ShownSettingsPath(settings, sizeof settings);
-      ShowableText(settings, settings, sizeof settings);
-      char usage[sizeof kShortUsage + kPlatformPathCapacity];
-      snprintf(usage, sizeof usage, kShortUsage, settings);
-      PlatformWriteError(usage);
+      WriteUsage(kShortUsage, PlatformWriteError);
       *status = kUsageStatus;
       return true;
     }
@@ -82,12 +88,7 @@ bool AnswerArguments(int argc, char** argv, int* status) {
   }
   if (request == kRun) return false;
   if (request == kHelp) {
-    char settings[kPlatformPathCapacity];
-    ShownSettingsPath(settings, sizeof settings);
-    ShowableText(settings, settings, sizeof settings);
-    char usage[sizeof kUsage + kPlatformPathCapacity];
-    snprintf(usage, sizeof usage, kUsage, settings);
-    PlatformWriteOutput(usage);
+    WriteUsage(kUsage, PlatformWriteOutput);
   } else {
     ShowVersions();
   }

@@ -26,14 +26,9 @@ sh "$source/package/debian-root.sh" "$release" test "$root"
 sh "$source/package/snapshot.sh" "$source" "$work/snapshot.tar" >/dev/null
 layer=$(mktemp -d "$work/layer.XXXXXX")
 trap 'rm -rf "$layer"' EXIT
-mkdir -p "$layer/upper" "$layer/work" "$layer/merged"
-unshare --mount --propagation private sh -euc '
-  root=$1 layer=$2 snapshot=$3
-  merged=$layer/merged
-  mount -t overlay overlay -o "lowerdir=$root,upperdir=$layer/upper,workdir=$layer/work" "$merged"
-  mount -t proc proc "$merged/proc"
-  # The end-to-end cases open pseudo-terminals.
-  mount --rbind /dev "$merged/dev"
+sh "$source/package/on-overlay.sh" "$root" "$layer" sh -euc '
+  snapshot=$1
+  merged=$MERGED
   mkdir -p "$merged/src/gpiocheck"
   tar -xf "$snapshot" -C "$merged/src/gpiocheck"
   exec chroot "$merged" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 sh -euc "
@@ -43,4 +38,4 @@ unshare --mount --propagation private sh -euc '
     cmake --build --preset native
     ctest --preset native
   "
-' sh "$root" "$layer" "$work/snapshot.tar"
+' sh "$work/snapshot.tar"
