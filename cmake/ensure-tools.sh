@@ -19,9 +19,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # A package whose name differs between the Debian releases this runs on
 # (the 64-bit time transition renamed libraries in Debian 13).
+# Debian 13 has no piuparts: there its checks report themselves skipped,
+# and the Debian 12 machines run them.
 case "$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")" in
-  12) libelf=libelf1 ;;
-  *) libelf=libelf1t64 ;;
+  12) libelf=libelf1 piuparts="file:/usr/sbin/piuparts piuparts" ;;
+  *) libelf=libelf1t64 piuparts="" ;;
 esac
 
 # One "check package" pair a line. A check is cmd:NAME (a command on PATH),
@@ -56,7 +58,7 @@ file:/usr/share/i18n/locales/ja_JP locales
 file:/usr/share/keyrings/debian-archive-keyring.gpg debian-archive-keyring
 cmd:man man-db
 cmd:autopkgtest autopkgtest
-file:/usr/sbin/piuparts piuparts
+$piuparts
 cmd:dpkg-scanpackages dpkg-dev
 cmd:col bsdextrautils
 file:/usr/include/gpiod.h libgpiod-dev

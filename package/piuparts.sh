@@ -20,6 +20,11 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "piuparts needs root (chroot, mounts): skipped"
   exit 77
 fi
+# Debian 13 ships no piuparts (ensure-tools.sh installs it on Debian 12).
+if [ ! -x /usr/sbin/piuparts ] && ! grep -q '^VERSION_ID="12"' /etc/os-release; then
+  echo "piuparts is not in this machine's Debian release: skipped; the Debian 12 machines run it"
+  exit 77
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 builds=$(cd "$1" && pwd)
 mkdir -p "$2"
