@@ -37,23 +37,7 @@ gpiod=$(awk -v r="$release" '$1 == r { print $3 }' "$here/releases")
 
 # A command as root in a root of the release, on an overlay that goes away
 # with it: ROOT COMMAND...; FILES=... are copied into its /tmp first.
-in_root() {
-  root=$1
-  shift
-  layer=$(mktemp -d "$work/layer.XXXXXX")
-  mkdir -p "$layer/upper" "$layer/work" "$layer/merged"
-  status=0
-  unshare --mount --propagation private sh -euc '
-    root=$1 layer=$2
-    shift 2
-    mount -t overlay overlay -o "lowerdir=$root,upperdir=$layer/upper,workdir=$layer/work" "$layer/merged"
-    mount -t proc proc "$layer/merged/proc"
-    for file in ${FILES:-}; do cp "$file" "$layer/merged/tmp/"; done
-    exec chroot "$layer/merged" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"
-  ' sh "$root" "$layer" "$@" || status=$?
-  rm -rf "$layer"
-  return $status
-}
+in_root() { sh "$here/in-root.sh" "$@"; }
 
 echo "== one snapshot of the sources"
 # Both builds and every check below take the working tree's files as they
