@@ -23,8 +23,10 @@ printf 'root:x:0:0::/:/bin/sh\nnobody:x:65534:65534::/:/bin/sh\n' >/etc/passwd
 printf 'root:x:0:\nnogroup:x:65534:\n' >/etc/group
 mode=$(sed -n 's/.*gpiocheck=\([a-z]*\).*/\1/p' /proc/cmdline)
 
-insmod /modules/configfs.ko
-insmod /modules/gpio-sim.ko
+# configfs and gpio-sim, where the kernel has them as modules, in order.
+while read -r module; do
+  insmod "/modules/$module"
+done </modules/order
 mount -t configfs configfs /config
 echo 1 >"$tracing/events/gpio/enable"
 
