@@ -12,6 +12,7 @@ mkdir -p "$guest/opt/gpiocheck" "$guest/opt/probe"
 cp "$tree/gpiocheck" "$tree/boardgpio/libTovCore.so" "$guest/opt/gpiocheck/"
 cp "$tree/tests/libgpiocheck_pause_probe.so" "$guest/opt/probe/libpause.so"
 cp "$tree/tests/gpiocheck_library_calls" "$guest/opt/probe/library_calls"
+cp "$tree/tests/gpiocheck_gpiod_pulse" "$guest/opt/probe/gpiod_pulse"
 for binary in "$guest"/opt/gpiocheck/* "$guest"/opt/probe/*; do
   # The program finds the library beside it; the helpers load it by path.
   LD_LIBRARY_PATH=$guest/opt/gpiocheck ldd "$binary" >"$guest/ldd"

@@ -41,7 +41,8 @@ else
     [ -f "$out/tree/build.ninja" ] ||
       cmake -S "$out/source" -B "$out/tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGPIOCHECK_REQUIRE_GPIO=ON \
         -DGPIOCHECK_KERNEL_TEST=OFF -DGPIOCHECK_BENCH=OFF -DGPIOCHECK_PACKAGE_TEST=OFF >"$out/configure.log"
-    cmake --build "$out/tree" -j 2 --target gpiocheck TovCoreGpio gpiocheck_pause_probe gpiocheck_library_calls
+    cmake --build "$out/tree" -j 2 --target gpiocheck TovCoreGpio gpiocheck_pause_probe gpiocheck_library_calls \
+      gpiocheck_gpiod_pulse
     sh "$out/source/tests/kernel/gather.sh" "$out/tree" "$out/guest"
   ' sh "$out"
 fi
