@@ -9,8 +9,9 @@
 #   ensure-tools.sh test   what `make test` needs besides: GoogleTest, the
 #                          32-bit toolchain, Wine, clang, the checkers, two
 #                          locales, man for the package test, and libgpiod
-#                          and qemu with what builds and boots the
-#                          real-kernel cases
+#                          and qemu with what boots the real-kernel cases
+#                          (their kernel modules and programs are built in
+#                          the releases' own roots, with mmdebstrap)
 # As root on a system with apt it installs what is missing; elsewhere it
 # prints what is missing and the packages that bring it, and fails.
 set -eu
@@ -54,10 +55,7 @@ cmd:gpioset gpiod
 cmd:qemu-system-x86_64 qemu-system-x86
 file:/bin/busybox busybox-static
 cmd:cpio cpio
-cmd:make make
-cmd:gcc-12 gcc-12
-cmd:xz xz-utils
-file:/usr/lib/x86_64-linux-gnu/libelf.so.1 libelf1
+cmd:readelf binutils
 "
 # 32-bit Wine only where 32-bit processes run; elsewhere the 32-bit Linux
 # tests need the user-mode emulator instead.

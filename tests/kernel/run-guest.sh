@@ -24,6 +24,15 @@ if ! reason=$(echo quit | timeout 60 "$qemu" -accel tcg -machine none -nodefault
   exit 77
 fi
 
+# The cases speak libgpiod 1.x's gpioset and gpioinfo (gpioset --mode,
+# gpioinfo's line format), which Debian 12 has; 2.x's tools differ.
+for tool in gpioset gpioinfo; do
+  if ! "$tool" --version | head -n 1 | grep -q ' v1\.'; then
+    echo "run-guest.sh: the guest needs libgpiod 1.x's $tool; this host has $("$tool" --version | head -n 1)" >&2
+    exit 1
+  fi
+done
+
 rm -rf "$out"
 mkdir -p "$out/root" "$out/results"
 root=$out/root
