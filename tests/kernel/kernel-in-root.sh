@@ -31,8 +31,8 @@ version=$(apt-cache policy "$image" | awk '/Candidate:/ { print $2 }')
 series=$(echo "$abi" | cut -d. -f1,2)
 [ -n "$abi" ] && [ -n "$version" ] && [ "$version" != "(none)" ] || fail "no kernel image on this release's mirror"
 echo "kernel $abi-amd64 ($version)"
-# The file apt names a package's download by ("+" comes out as "%2b").
-deb() { ls "$debs/$(echo "$1" | sed 's/+/%2b/g')_${version}_"*.deb "$debs/${1}_${version}_"*.deb 2>/dev/null | head -n 1; }
+# The file apt-get download names a package's download.
+deb() { ls "$debs/${1}_${version}_"*.deb 2>/dev/null | head -n 1; }
 for package in "$image" "linux-headers-$abi-amd64" "linux-source-$series"; do
   [ -n "$(deb "$package")" ] || (cd "$debs" && apt_get download "$package=$version" >/dev/null)
   [ -n "$(deb "$package")" ] || fail "$package $version was not downloaded"
