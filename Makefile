@@ -68,8 +68,8 @@ fuzz:
 
 # Pulse accuracy of the native build and of the Windows programs under Wine
 # (win32 only where 32-bit processes run), the native start-up cost, and
-# the GPIO library's pulse on Debian's kernel under qemu as the kernel's
-# trace times it; figures, not checks.
+# the GPIO library's pulse on each Debian release's kernel under qemu as
+# the kernel's trace times it, beside libgpiod's alone; figures, not checks.
 bench:
 	$(call build_trees,native win64 $$(sh cmake/probe-i386.sh >/dev/null && echo win32))
 	build/native/bench/gpiocheck_bench build/native

@@ -11,19 +11,19 @@
 #                          locales, man for the package test, autopkgtest,
 #                          piuparts and dpkg-scanpackages for the installed
 #                          package's tests, and libgpiod and qemu with what
-#                          builds and boots the real-kernel cases
+#                          boots the real-kernel cases (their kernel modules
+#                          and programs are built in the releases' own
+#                          roots, with mmdebstrap)
 # As root on a system with apt it installs what is missing; elsewhere it
 # prints what is missing and the packages that bring it, and fails.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 
-# A package whose name differs between the Debian releases this runs on
-# (the 64-bit time transition renamed libraries in Debian 13).
 # Debian 13 has no piuparts: there its checks report themselves skipped,
 # and the Debian 12 machines run them.
 case "$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")" in
-  12) libelf=libelf1 piuparts="file:/usr/sbin/piuparts piuparts" ;;
-  *) libelf=libelf1t64 piuparts="" ;;
+  12) piuparts="file:/usr/sbin/piuparts piuparts" ;;
+  *) piuparts="" ;;
 esac
 
 # One "check package" pair a line. A check is cmd:NAME (a command on PATH),
@@ -67,10 +67,7 @@ cmd:gpioset gpiod
 cmd:qemu-system-x86_64 qemu-system-x86
 file:/bin/busybox busybox-static
 cmd:cpio cpio
-cmd:make make
-cmd:gcc-12 gcc-12
-cmd:xz xz-utils
-file:/usr/lib/x86_64-linux-gnu/libelf.so.1 $libelf
+cmd:readelf binutils
 "
 # 32-bit Wine only where 32-bit processes run; elsewhere the 32-bit Linux
 # tests need the user-mode emulator instead.

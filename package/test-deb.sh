@@ -37,18 +37,7 @@ gpiod=$(awk -v r="$release" '$1 == r { print $3 }' "$here/releases")
 
 # A command as root in a root of the release, on an overlay that goes away
 # with it: ROOT COMMAND...; FILES=... are copied into its /tmp first.
-in_root() {
-  root=$1
-  shift
-  layer=$(mktemp -d "$work/layer.XXXXXX")
-  status=0
-  sh "$here/on-overlay.sh" "$root" "$layer" sh -euc '
-    for file in ${FILES:-}; do cp "$file" "$MERGED/tmp/"; done
-    exec chroot "$MERGED" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"
-  ' sh "$@" || status=$?
-  rm -rf "$layer"
-  return $status
-}
+in_root() { sh "$here/in-root.sh" "$@"; }
 
 echo "== one snapshot of the sources"
 # Both builds and every check below take the working tree's files as they

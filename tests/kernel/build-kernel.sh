@@ -1,89 +1,30 @@
 #!/bin/sh
-# The kernel the real-kernel cases boot, and the simulated GPIO chip it lacks:
-#   build-kernel.sh CACHE_DIR
-# Debian's own 6.1 image, unpacked (never installed), and gpio-sim built as an
-# out-of-tree module from Debian's linux-source-6.1 against the headers of the
-# same ABI. What is downloaded and built stays in CACHE_DIR; once
-# CACHE_DIR/ready/vmlinuz is there, nothing is downloaded or built again.
-# Leaves in CACHE_DIR/ready: vmlinuz, configfs.ko, gpio-sim.ko, release.
+# The kernel of a Debian release (package/releases) that the real-kernel
+# cases boot, and the simulated GPIO chip Debian leaves out of it:
+#   build-kernel.sh RELEASE CACHE_DIR
+# All of it happens in a clean root of that release (build/roots/RELEASE-
+# build, package/debian-root.sh), on an overlay that goes away afterwards
+# (package/in-root.sh): the root's own apt fetches the release's kernel, and
+# the root's own compiler, the one that kernel was built with, builds
+# gpio-sim for it (kernel-in-root.sh). So any host release can test any
+# release's kernel. What is downloaded stays in CACHE_DIR/debs; once
+# CACHE_DIR/ready/release is there, nothing is downloaded or built again.
+# Needs root (mounts, chroot).
 set -eu
-mkdir -p "$1"
-cache=$(cd "$1" && pwd)
-ready=$cache/ready
-if [ -f "$ready/vmlinuz" ] && [ -f "$ready/gpio-sim.ko" ] && [ -f "$ready/configfs.ko" ]; then
-  exit 0
-fi
-mkdir -p "$cache/debs"
-cd "$cache"
-
-# The newest 6.1 source the mirror has, and the image of the same version.
-candidate() { apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ { print $2 }'; }
-version=$(candidate linux-source-6.1)
-if [ -z "$version" ] || [ "$version" = "(none)" ]; then
-  apt-get update -qq
-  version=$(candidate linux-source-6.1)
-fi
-abi=$(apt-cache show "linux-image-amd64=$version" 2>/dev/null |
-  sed -n 's/^Depends: .*linux-image-\([0-9.]*-[0-9]*\)-amd64.*/\1/p' | head -n 1)
-if [ -z "$abi" ]; then
-  echo "build-kernel.sh: no linux-image-amd64 of version $version on the mirror" >&2
+here=$(cd "$(dirname "$0")" && pwd)
+checkout=$(cd "$here/../.." && pwd)
+release=$1
+mkdir -p "$2"
+cache=$(cd "$2" && pwd)
+[ -f "$cache/ready/release" ] && exit 0
+if [ "$(id -u)" -ne 0 ]; then
+  echo "build-kernel.sh: the kernel of Debian $release is built in a root of that release, which needs root (mounts, chroot)" >&2
   exit 1
 fi
-release=$abi-amd64
-echo "kernel $release ($version)"
-
-packages="linux-image-$release linux-headers-$release linux-headers-$abi-common linux-kbuild-6.1 linux-source-6.1"
-fetch() {
-  for package in $packages; do
-    ls "debs/${package}_${version}_"*.deb >/dev/null 2>&1 && continue
-    (cd debs && apt-get download -q "$package=$version") || return 1
-  done
-}
-if ! fetch; then
-  apt-get update -qq
-  fetch
-fi
-
-# Unpacked side by side, as dpkg would lay them out under /.
-rm -rf root
-mkdir root
-for package in $packages; do
-  [ "$package" = linux-source-6.1 ] && continue
-  dpkg -x "debs/${package}_${version}_"*.deb root
-done
-headers=$PWD/root/usr/src/linux-headers-$release
-# Its Makefile names the common headers by their installed path.
-sed -i "s|/usr/src/linux-headers-$abi-common|$PWD/root/usr/src/linux-headers-$abi-common|" "$headers/Makefile"
-
-# The three source files the module needs, out of the source tarball.
-rm -rf source
-mkdir source
-dpkg-deb --fsys-tarfile "debs/linux-source-6.1_${version}_all.deb" |
-  tar -x -O ./usr/src/linux-source-6.1.tar.xz | tar -xJ -C source --strip-components=1 \
-    linux-source-6.1/drivers/gpio/gpio-sim.c linux-source-6.1/drivers/gpio/gpiolib.h \
-    linux-source-6.1/kernel/irq/irq_sim.c linux-source-6.1/drivers/gpio/gpio-f7188x.c
-
-# gpio-sim with the interrupt simulator Debian leaves out built in; the one
-# call of irq_sim.c that modules may not make goes through exported helpers.
-rm -rf module
-mkdir module
-cp source/drivers/gpio/gpio-sim.c module/gpio-sim-main.c
-cp source/drivers/gpio/gpiolib.h module/
-sed 's/irq_to_desc(irqnum)/irq_data_to_desc(irq_get_irq_data(irqnum))/' source/kernel/irq/irq_sim.c >module/irq_sim.c
-grep -q 'irq_data_to_desc(irq_get_irq_data(irqnum))' module/irq_sim.c
-cat >module/Kbuild <<'EOF'
-obj-m := gpio-sim.o
-gpio-sim-y := gpio-sim-main.o irq_sim.o
-ccflags-y := -I$(src)
-EOF
-make -s -C "$headers" M="$PWD/module" modules
-
-mkdir -p "$ready.new"
-cp "root/boot/vmlinuz-$release" "$ready.new/vmlinuz"
-cp "root/lib/modules/$release/kernel/fs/configfs/configfs.ko" "$ready.new/configfs.ko"
-cp module/gpio-sim.ko "$ready.new/gpio-sim.ko"
-echo "$release $version" >"$ready.new/release"
-rm -rf "$ready"
-mv "$ready.new" "$ready"
-# The unpacked trees are rebuilt from the packages if ever needed again.
-rm -rf root source module
+root=$checkout/build/roots/$release-build
+sh "$checkout/package/debian-root.sh" "$release" build "$root"
+rm -rf "$cache/ready.new"
+BIND="$cache $here" sh "$checkout/package/in-root.sh" "$root" sh "$here/kernel-in-root.sh" "$cache"
+rm -rf "$cache/ready"
+mv "$cache/ready.new" "$cache/ready"
+echo "Debian $release: kernel $(cat "$cache/ready/release"), modules $(tr '\n' ' ' <"$cache/ready/modules")"

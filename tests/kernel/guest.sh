@@ -23,8 +23,10 @@ printf 'root:x:0:0::/:/bin/sh\nnobody:x:65534:65534::/:/bin/sh\n' >/etc/passwd
 printf 'root:x:0:\nnogroup:x:65534:\n' >/etc/group
 mode=$(sed -n 's/.*gpiocheck=\([a-z]*\).*/\1/p' /proc/cmdline)
 
-insmod /modules/configfs.ko
-insmod /modules/gpio-sim.ko
+# configfs and gpio-sim, where the kernel has them as modules, in order.
+while read -r module; do
+  insmod "/modules/$module"
+done </modules/order
 mount -t configfs configfs /config
 echo 1 >"$tracing/events/gpio/enable"
 
@@ -446,14 +448,24 @@ identity() {
   run_case identity
 }
 
-# The pulse as the kernel's trace times it, five runs a delay (make bench).
+# The pulse as the kernel's trace times it, five runs a delay (make bench):
+# gpiocheck's, and beside each the same pulse from a program that drives
+# the line through libgpiod alone (gpiod_pulse.c).
 bench() {
   make_device board gpio-f7188x-7:8
   go_live board 1
+  # Not "chip": save_chips sets that.
+  pulse_chip=/dev/$(cat /config/gpio-sim/board/gpio-bank0/chip_name)
   for delay in 0 10 100 1000; do
     for run in 1 2 3 4 5; do
       prepare "bench-$delay-$run" 74 $delay
       run_case "bench-$delay-$run"
+      out=$results/floor-$delay-$run
+      mkdir -p "$out"
+      trace_start
+      /opt/probe/gpiod_pulse "$pulse_chip" 4 $delay >"$out/stdout" 2>"$out/stderr"
+      echo $? >"$out/status"
+      trace_stop "$out"
     done
   done
 }

@@ -1,25 +1,28 @@
 #!/bin/sh
-# The board library on a real kernel: boots Debian's kernel under qemu with
-# gpio-sim chips, runs gpiocheck with the library there (tests/kernel/
-# guest.sh) and judges what the kernel showed: the report byte for byte,
-# gpio-sim's sysfs values and the kernel's GPIO trace events.
-#   kernel-test.sh KERNEL_DIR PROGRAM LIBRARY PROBE CALLS VERSION OUT_DIR
+# The board library on a real kernel: boots a Debian release's kernel under
+# qemu with gpio-sim chips, runs that release's gpiocheck with its library
+# there (tests/kernel/guest.sh) and judges what the kernel showed: the
+# report byte for byte, gpio-sim's sysfs values and the kernel's GPIO trace
+# events. The same cases and checks for every release.
+#   kernel-test.sh KERNEL_DIR GUEST_DIR VERSION OUT_DIR
+# KERNEL_DIR as build-kernel.sh leaves it, GUEST_DIR as programs.sh does.
 # Exit status 0 when every check holds, 77 when qemu cannot run here, 1
 # otherwise (each failed check on standard output).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-kernel=$1 program=$2 library=$3 probe=$4 calls=$5 version=$6 out=$7
+kernel=$1 guest=$2 version=$3 out=$4
 
 bios="GPIOCHECK-BIOS 4.6.5 (kernel test)"
 board="GPIOCHECK BOARD-74"
 product="GPIOCHECK PRODUCT-1"
+echo "kernel $(cat "$kernel/release")"
 status=0
 for boot in cases identity; do
   # The board's name, and then a machine whose firmware gives none, where
   # the product's name stands for the platform.
   set -- -smbios "type=0,version=$bios" -smbios "type=1,product=$product"
   [ $boot = identity ] || set -- "$@" -smbios "type=2,product=$board"
-  sh "$here/run-guest.sh" "$kernel" "$program" "$library" "$probe" "$calls" $boot "$out/$boot" "$@" || status=$?
+  sh "$here/run-guest.sh" "$kernel" "$guest" $boot "$out/$boot" "$@" || status=$?
   [ $status -eq 0 ] || exit $status
   echo "$boot: the guest ran in $(cat "$out/$boot/boot-ms") ms"
 done

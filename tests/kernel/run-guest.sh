@@ -1,17 +1,18 @@
 #!/bin/sh
-# Boots the kernel from build-kernel.sh once under qemu (software emulation)
+# Boots a kernel from build-kernel.sh once under qemu (software emulation)
 # with an initramfs of the programs under test, and unpacks what the guest
 # gathered:
-#   run-guest.sh KERNEL_DIR PROGRAM LIBRARY PROBE CALLS MODE OUT_DIR [QEMU_ARGS...]
-# KERNEL_DIR holds vmlinuz, configfs.ko and gpio-sim.ko; MODE is the guest's
-# (tests/kernel/guest.sh); PROBE and CALLS are the test's own helpers
-# (pause_probe.cpp, library_calls.cpp); QEMU_ARGS are added as they are (-smbios ...).
+#   run-guest.sh KERNEL_DIR GUEST_DIR MODE OUT_DIR [QEMU_ARGS...]
+# KERNEL_DIR holds vmlinuz and the modules it names in `modules`; GUEST_DIR
+# the programs under test with their shared objects, as programs.sh lays
+# them out; MODE is the guest's (tests/kernel/guest.sh); QEMU_ARGS are
+# added as they are (-smbios ...).
 # Exit status 0 with OUT_DIR/results filled; 77 when qemu cannot run here at
 # all (the reason on standard output); 1 otherwise.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-kernel=$1 program=$2 library=$3 probe=$4 calls=$5 mode=$6 out=$7
-shift 7
+kernel=$1 guest=$2 mode=$3 out=$4
+shift 4
 
 if ! qemu=$(command -v qemu-system-x86_64); then
   echo "qemu-system-x86_64 is not installed"
@@ -23,39 +24,50 @@ if ! reason=$(echo quit | timeout 60 "$qemu" -accel tcg -machine none -nodefault
   exit 77
 fi
 
+# The cases speak libgpiod 1.x's gpioset and gpioinfo (gpioset --mode,
+# gpioinfo's line format), which Debian 12 has; 2.x's tools differ.
+for tool in gpioset gpioinfo; do
+  if ! "$tool" --version | head -n 1 | grep -q ' v1\.'; then
+    echo "run-guest.sh: the guest needs libgpiod 1.x's $tool; this host has $("$tool" --version | head -n 1)" >&2
+    exit 1
+  fi
+done
+
 rm -rf "$out"
 mkdir -p "$out/root" "$out/results"
 root=$out/root
-mkdir -p "$root/bin" "$root/modules" "$root/opt/gpiocheck" "$root/opt/probe" "$root/run" "$root/tmp"
+mkdir -p "$root/bin" "$root/modules" "$root/run" "$root/tmp"
 cp "$(command -v busybox)" "$root/bin/busybox"
 for applet in $("$root/bin/busybox" --list); do
   [ "$applet" = busybox ] || ln -s busybox "$root/bin/$applet"
 done
-cp "$kernel/configfs.ko" "$kernel/gpio-sim.ko" "$root/modules/"
-cp "$program" "$root/opt/gpiocheck/gpiocheck"
-cp "$library" "$root/opt/gpiocheck/libTovCore.so"
-cp "$probe" "$root/opt/probe/libpause.so"
-cp "$calls" "$root/opt/probe/library_calls"
+while read -r module; do
+  cp "$kernel/$module" "$root/modules/"
+done <"$kernel/modules"
+cp "$kernel/modules" "$root/modules/order"
 cp "$(command -v gpioset)" "$(command -v gpioinfo)" "$root/bin/"
 cp "${GPIOCHECK_GUEST_SCRIPT:-$here/guest.sh}" "$root/init"
 chmod 755 "$root/init"
 
-# The shared objects they load, at the paths the host has them.
-libdir=$(dirname "$library")
-for binary in "$program" "$library" "$probe" "$calls" "$(command -v gpioset)" "$(command -v gpioinfo)" "$(command -v busybox)"; do
-  LD_LIBRARY_PATH=$libdir ldd "$binary" 2>/dev/null | awk '/=> \// { print $3 } /^\t\/.*ld-linux/ { print $1 }'
+# The host's tools the guest uses (libgpiod 1.x's gpioset and gpioinfo,
+# whatever release is tested) with the shared objects they load, at the
+# host's paths; then the programs under test with theirs. Where both have
+# an object (libc), the programs' is the one: it is that release's, and a
+# newer C library runs an older release's tools.
+for binary in "$(command -v gpioset)" "$(command -v gpioinfo)" "$(command -v busybox)"; do
+  ldd "$binary" 2>/dev/null | awk '/=> \// { print $3 } /^\t\/.*ld-linux/ { print $1 }'
 done | sort -u | while read -r object; do
-  case "$object" in "$libdir"/*) continue ;; esac
   mkdir -p "$root$(dirname "$object")"
   cp -L "$object" "$root$object"
 done
+cp -R "$guest/." "$root/"
 [ -e "$root/lib64" ] || ln -s lib "$root/lib64" 2>/dev/null || true
 
 (cd "$root" && find . | sort | cpio -o -H newc --quiet) | gzip -1 >"$out/initramfs.gz"
 
 started=$(date +%s%N)
 status=0
-timeout "${GPIOCHECK_GUEST_TIMEOUT:-100}" "$qemu" -accel tcg -nodefaults -display none -no-reboot -m 512 -smp 1 -serial stdio \
+timeout "${GPIOCHECK_GUEST_TIMEOUT:-400}" "$qemu" -accel tcg -nodefaults -display none -no-reboot -m 512 -smp 1 -serial stdio \
   -kernel "$kernel/vmlinuz" -initrd "$out/initramfs.gz" \
   -append "console=ttyS0 loglevel=1 panic=-1 gpiocheck=$mode" "$@" \
   </dev/null >"$out/console.log" 2>"$out/qemu.err" || status=$?
