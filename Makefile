@@ -54,9 +54,8 @@ package:
 	sh package/build-releases.sh . build/package-debs >/dev/null
 	for release in $$(awk '/^[a-z]/ { print $$1 }' package/releases); do \
 	  cp build/package-debs/$$release/*.deb build/package/ || exit 1; \
-	  cp build/package-debs/$$release/*.ddeb build/package/ 2>/dev/null || true; \
 	done
-	cd build/package && sha256sum gpiocheck-*.zip gpiocheck*deb >SHA256SUMS && sha256sum -c SHA256SUMS
+	cd build/package && sha256sum gpiocheck-*.zip gpiocheck*.deb >SHA256SUMS && sha256sum -c SHA256SUMS
 
 # Each fuzz target for FUZZ_SECONDS, from the corpus the suite has grown.
 fuzz:

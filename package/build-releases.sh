@@ -8,7 +8,7 @@
 # reports itself skipped (77) elsewhere.
 set -eu
 if [ "$(id -u)" -ne 0 ]; then
-  echo "building in clean Debian roots needs root (mounts, chroot): skipped"
+  echo "build-releases.sh: building in clean Debian roots needs root (mounts, chroot): skipped" >&2
   exit 77
 fi
 here=$(cd "$(dirname "$0")" && pwd)

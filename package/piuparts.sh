@@ -68,7 +68,9 @@ else
   echo "== piuparts: $(basename "$deb") installed, removed and purged on Debian $release"
 fi
 status=0
-piuparts "$@" "$deb" >"$work/piuparts.log" 2>&1 || status=$?
+# In a mount namespace of its own: what piuparts mounts in its chroots goes
+# away with it, also when a time limit ends it midway.
+unshare --mount --propagation private piuparts "$@" "$deb" >"$work/piuparts.log" 2>&1 || status=$?
 # piuparts' verdicts and warnings, and each step of the upgrade path that
 # passed.
 grep -E '^[0-9ms.]+ [A-Z]+: (PASS|FAIL|WARN|ERROR)|^[0-9ms.]+ (ERROR|WARNING): |gpiocheck upgrade path: |FAILED: ' \
