@@ -40,6 +40,7 @@ cmd:x86_64-w64-mingw32-g++-win32 g++-mingw-w64-x86-64-win32
 cmd:zip zip
 cmd:git git
 cmd:mmdebstrap mmdebstrap
+cmd:mount mount
 "
 test_needs="
 file:/usr/include/gtest/gtest.h libgtest-dev
