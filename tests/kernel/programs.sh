@@ -52,3 +52,6 @@ soname=libgpiod.so.${gpiod#libgpiod}
 needed=$(readelf -d "$out/guest/opt/gpiocheck/libTovCore.so" | sed -n 's/.*(NEEDED).*\[\(libgpiod\.so[^]]*\)\]/\1/p')
 [ "$needed" = "$soname" ] || fail "the GPIO library for Debian $release loads '$needed', not $soname"
 echo "the GPIO library loads $soname"
+
+# The guest's tools, the same for every release's kernel.
+sh "$here/tools.sh" "$source" "$out/tools"

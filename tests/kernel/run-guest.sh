@@ -25,12 +25,11 @@ if ! reason=$(echo quit | timeout 60 "$qemu" -accel tcg -machine none -nodefault
 fi
 
 # The cases speak libgpiod 1.x's gpioset and gpioinfo (gpioset --mode,
-# gpioinfo's line format), which Debian 12 has; 2.x's tools differ.
+# gpioinfo's line format); programs.sh lays them out beside the programs
+# (tools.sh), from this host or from Debian 12's root.
+tools=$(dirname "$guest")/tools/files
 for tool in gpioset gpioinfo; do
-  if ! "$tool" --version | head -n 1 | grep -q ' v1\.'; then
-    echo "run-guest.sh: the guest needs libgpiod 1.x's $tool; this host has $("$tool" --version | head -n 1)" >&2
-    exit 1
-  fi
+  [ -x "$tools/bin/$tool" ] || { echo "run-guest.sh: no $tool in $tools (tools.sh makes them)" >&2; exit 1; }
 done
 
 rm -rf "$out"
@@ -45,21 +44,20 @@ while read -r module; do
   cp "$kernel/$module" "$root/modules/"
 done <"$kernel/modules"
 cp "$kernel/modules" "$root/modules/order"
-cp "$(command -v gpioset)" "$(command -v gpioinfo)" "$root/bin/"
 cp "${GPIOCHECK_GUEST_SCRIPT:-$here/guest.sh}" "$root/init"
 chmod 755 "$root/init"
 
-# The host's tools the guest uses (libgpiod 1.x's gpioset and gpioinfo,
-# whatever release is tested) with the shared objects they load, at the
-# host's paths; then the programs under test with theirs. Where both have
-# an object (libc), the programs' is the one: it is that release's, and a
-# newer C library runs an older release's tools.
-for binary in "$(command -v gpioset)" "$(command -v gpioinfo)" "$(command -v busybox)"; do
-  ldd "$binary" 2>/dev/null | awk '/=> \// { print $3 } /^\t\/.*ld-linux/ { print $1 }'
-done | sort -u | while read -r object; do
-  mkdir -p "$root$(dirname "$object")"
-  cp -L "$object" "$root$object"
-done
+# busybox (static), the tools the cases use (libgpiod 1.x's gpioset and
+# gpioinfo, whatever release is tested) with the shared objects they load;
+# then the programs under test with theirs. Where both have an object
+# (libc), the programs' is the one: it is that release's, and a newer C
+# library runs an older release's tools.
+ldd "$(command -v busybox)" 2>/dev/null | awk '/=> \// { print $3 } /^\t\/.*ld-linux/ { print $1 }' |
+  while read -r object; do
+    mkdir -p "$root$(dirname "$object")"
+    cp -L "$object" "$root$object"
+  done
+cp -R "$tools/." "$root/"
 cp -R "$guest/." "$root/"
 [ -e "$root/lib64" ] || ln -s lib "$root/lib64" 2>/dev/null || true
 
