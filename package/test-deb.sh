@@ -102,7 +102,10 @@ MANWIDTH=100 man -l "$work/unpacked/usr/share/man/man1/gpiocheck.1.gz" 2>&1 | co
 # At 80 columns, a terminal's usual width, every table fits: groff says
 # nothing (a table wider than the line comes out garbled).
 page=$work/unpacked/usr/share/man/man1/gpiocheck.1.gz
-MANWIDTH=80 man -l "$page" 2>"$work/man-80.err" >/dev/null
+# A newer groff than the page's release has (Debian 13's, rendering Debian
+# 12's page) lacks the constant-width font C that release's go-md2man
+# names: that says nothing of the page on its own release.
+MANWIDTH=80 man -l "$page" 2>&1 >/dev/null | grep -v "warning: cannot select font 'C'$" >"$work/man-80.err" || true
 [ ! -s "$work/man-80.err" ] || { cat "$work/man-80.err" >&2; fail "at 80 columns the manual page draws warnings"; }
 # The tools README sends the user to, for the chips and their lines.
 sed -n '/^SEE ALSO$/,$p' "$work/gpiocheck.1.txt" >"$work/gpiocheck.1.seealso"
